@@ -1,0 +1,2 @@
+// branchpage: converts a story drawing into an HTML page.
+int main() { return 0; }

@@ -1,0 +1,65 @@
+#include "document/Node.h"
+
+#include <ranges>
+
+namespace bp::doc {
+
+std::optional<std::string_view> attribute(const Element& e, std::string_view name) {
+  for (const Attribute& a : e.attributes)
+    if (a.name == name) return a.value;
+  return std::nullopt;
+}
+
+void appendTextOf(const Node& n, std::string& out) {
+  if (const Text* t = std::get_if<Text>(&n)) {
+    out += t->text;
+  } else if (const Element* e = asElement(n)) {
+    // Iterative walk: deep documents must not exhaust the stack.
+    std::vector<std::pair<const Element*, std::size_t>> stack{{e, 0}};
+    while (!stack.empty()) {
+      auto& [el, i] = stack.back();
+      if (i == el->children.size()) {
+        stack.pop_back();
+        continue;
+      }
+      const Node& child = el->children[i++];
+      if (const Text* t = std::get_if<Text>(&child)) out += t->text;
+      else if (const Element* ce = asElement(child)) stack.emplace_back(ce, 0);
+    }
+  }
+}
+
+std::string textOf(const Node& n) {
+  std::string out;
+  appendTextOf(n, out);
+  return out;
+}
+
+std::vector<const Node*> descendants(const std::vector<Node>& nodes) {
+  std::vector<const Node*> out;
+  std::vector<std::pair<const std::vector<Node>*, std::size_t>> stack;
+  for (const Node& top : nodes) {
+    const Element* e = asElement(top);
+    if (!e) continue;
+    stack.emplace_back(&e->children, 0);
+    while (!stack.empty()) {
+      auto& [list, i] = stack.back();
+      if (i == list->size()) {
+        stack.pop_back();
+        continue;
+      }
+      const Node& child = (*list)[i++];
+      out.push_back(&child);
+      if (const Element* ce = asElement(child)) stack.emplace_back(&ce->children, 0);
+    }
+  }
+  return out;
+}
+
+Node element(std::string tag, std::vector<Attribute> attributes, std::vector<Node> children) {
+  return Element{std::move(tag), std::move(attributes), std::move(children)};
+}
+
+Node text(std::string t) { return Text{std::move(t)}; }
+
+}  // namespace bp::doc

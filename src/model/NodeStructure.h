@@ -1,0 +1,241 @@
+#pragma once
+// The processing context: a step reads the settings, threads the node maps and appends to a log.
+
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "model/Failure.h"
+#include "model/Log.h"
+#include "model/NodeMaps.h"
+#include "model/Settings.h"
+
+namespace bp {
+
+/// The result of a step that yields nothing.
+struct Unit {
+  friend bool operator==(Unit, Unit) = default;
+};
+
+/// What running a step gives: its result, the node maps it leaves, and its log.
+template <class T>
+struct Outcome {
+  T result;
+  MeaningfullNodes nodes;
+  Log log;
+};
+
+/// A step with result type T. Steps are values: they can be stored, passed and chained before
+/// they run. The node maps are handed from step to step by value, so a chain moves them along.
+template <class T>
+class NodeStructure {
+ public:
+  using Result = T;
+  using Function = std::function<Outcome<T>(const TolvarConfig&, MeaningfullNodes)>;
+
+  /// The step that calls `f` with the settings and the node maps.
+  explicit NodeStructure(Function f) : run_(std::move(f)) {}
+
+  /// Runs the step with the settings `s` and the node maps `c`.
+  Outcome<T> run(const TolvarConfig& s, MeaningfullNodes c) const { return run_(s, std::move(c)); }
+
+ private:
+  Function run_;
+};
+
+template <class T>
+struct IsNodeStructure : std::false_type {};
+template <class T>
+struct IsNodeStructure<NodeStructure<T>> : std::true_type {};
+
+/// (a, c, empty log).
+template <class A>
+NodeStructure<std::decay_t<A>> pureResult(A&& a) {
+  return NodeStructure<std::decay_t<A>>([a = std::forward<A>(a)](const TolvarConfig&, MeaningfullNodes c) {
+    return Outcome<std::decay_t<A>>{a, std::move(c), Log{}};
+  });
+}
+
+/// Runs m, then applies f to its result.
+template <class F, class T>
+auto mapResult(F f, NodeStructure<T> m) {
+  using U = std::decay_t<std::invoke_result_t<F, T>>;
+  return NodeStructure<U>([f = std::move(f), m = std::move(m)](const TolvarConfig& s, MeaningfullNodes c) {
+    Outcome<T> o = m.run(s, std::move(c));
+    return Outcome<U>{f(std::move(o.result)), std::move(o.nodes), std::move(o.log)};
+  });
+}
+
+/// Runs m and yields b in place of its result.
+template <class B, class T>
+NodeStructure<std::decay_t<B>> replaceResult(B&& b, NodeStructure<T> m) {
+  using U = std::decay_t<B>;
+  return NodeStructure<U>([b = std::forward<B>(b), m = std::move(m)](const TolvarConfig& s, MeaningfullNodes c) {
+    Outcome<T> o = m.run(s, std::move(c));
+    return Outcome<U>{b, std::move(o.nodes), std::move(o.log)};
+  });
+}
+
+/// Runs mf, then mx; yields mf's function applied to mx's result.
+template <class F, class X>
+auto applyResult(NodeStructure<F> mf, NodeStructure<X> mx) {
+  using U = std::decay_t<std::invoke_result_t<F, X>>;
+  return NodeStructure<U>([mf = std::move(mf), mx = std::move(mx)](const TolvarConfig& s, MeaningfullNodes c) {
+    Outcome<F> f = mf.run(s, std::move(c));
+    Outcome<X> x = mx.run(s, std::move(f.nodes));
+    return Outcome<U>{f.result(std::move(x.result)), std::move(x.nodes), f.log + x.log};
+  });
+}
+
+/// Runs m1, then m2; yields f of both results.
+template <class F, class A, class B>
+auto combineResults(F f, NodeStructure<A> m1, NodeStructure<B> m2) {
+  using U = std::decay_t<std::invoke_result_t<F, A, B>>;
+  return NodeStructure<U>(
+      [f = std::move(f), m1 = std::move(m1), m2 = std::move(m2)](const TolvarConfig& s, MeaningfullNodes c) {
+        Outcome<A> a = m1.run(s, std::move(c));
+        Outcome<B> b = m2.run(s, std::move(a.nodes));
+        return Outcome<U>{f(std::move(a.result), std::move(b.result)), std::move(b.nodes), a.log + b.log};
+      });
+}
+
+/// Runs m, then the step that k makes of its result, on the node maps m left.
+template <class T, class K>
+auto bindStep(NodeStructure<T> m, K k) {
+  using Next = std::decay_t<std::invoke_result_t<K, T>>;
+  static_assert(IsNodeStructure<Next>::value, "bindStep needs a function that makes a step");
+  using U = typename Next::Result;
+  return NodeStructure<U>([m = std::move(m), k = std::move(k)](const TolvarConfig& s, MeaningfullNodes c) {
+    Outcome<T> a = m.run(s, std::move(c));
+    Outcome<U> b = k(std::move(a.result)).run(s, std::move(a.nodes));
+    return Outcome<U>{std::move(b.result), std::move(b.nodes), a.log + b.log};
+  });
+}
+
+/// Runs m1, then m2; yields m2's result.
+template <class A, class B>
+NodeStructure<B> thenStep(NodeStructure<A> m1, NodeStructure<B> m2) {
+  return NodeStructure<B>([m1 = std::move(m1), m2 = std::move(m2)](const TolvarConfig& s, MeaningfullNodes c) {
+    Outcome<A> a = m1.run(s, std::move(c));
+    Outcome<B> b = m2.run(s, std::move(a.nodes));
+    return Outcome<B>{std::move(b.result), std::move(b.nodes), a.log + b.log};
+  });
+}
+
+/// Runs m1, then m2; yields m1's result.
+template <class A, class B>
+NodeStructure<A> beforeStep(NodeStructure<A> m1, NodeStructure<B> m2) {
+  return NodeStructure<A>([m1 = std::move(m1), m2 = std::move(m2)](const TolvarConfig& s, MeaningfullNodes c) {
+    Outcome<A> a = m1.run(s, std::move(c));
+    Outcome<B> b = m2.run(s, std::move(a.nodes));
+    return Outcome<A>{std::move(a.result), std::move(b.nodes), a.log + b.log};
+  });
+}
+
+/// A step that ends the run with `message` when it runs.
+template <class T>
+NodeStructure<T> failStep(std::string message) {
+  return NodeStructure<T>([message = std::move(message)](const TolvarConfig&, MeaningfullNodes) -> Outcome<T> {
+    throw Failure(message);
+  });
+}
+
+/// (c, c, empty log).
+inline NodeStructure<MeaningfullNodes> readNodes() {
+  return NodeStructure<MeaningfullNodes>([](const TolvarConfig&, MeaningfullNodes c) {
+    MeaningfullNodes copy = c;
+    return Outcome<MeaningfullNodes>{std::move(copy), std::move(c), Log{}};
+  });
+}
+
+/// (no result, c', empty log).
+inline NodeStructure<Unit> writeNodes(MeaningfullNodes replacement) {
+  return NodeStructure<Unit>([replacement = std::move(replacement)](const TolvarConfig&, MeaningfullNodes) {
+    return Outcome<Unit>{Unit{}, replacement, Log{}};
+  });
+}
+
+/// With g(c) = (a, c'): (a, c', empty log). `g` receives the node maps by value.
+template <class G>
+auto updateNodes(G g) {
+  using P = std::decay_t<std::invoke_result_t<G, MeaningfullNodes>>;
+  using A = typename P::first_type;
+  return NodeStructure<A>([g = std::move(g)](const TolvarConfig&, MeaningfullNodes c) {
+    P p = g(std::move(c));
+    return Outcome<A>{std::move(p.first), std::move(p.second), Log{}};
+  });
+}
+
+/// (no result, c, w).
+inline NodeStructure<Unit> appendLog(Log w) {
+  return NodeStructure<Unit>([w = std::move(w)](const TolvarConfig&, MeaningfullNodes c) {
+    return Outcome<Unit>{Unit{}, std::move(c), w};
+  });
+}
+
+/// (a, c, w).
+template <class A>
+NodeStructure<A> resultWithLog(std::pair<A, Log> p) {
+  return NodeStructure<A>([p = std::move(p)](const TolvarConfig&, MeaningfullNodes c) {
+    return Outcome<A>{p.first, std::move(c), p.second};
+  });
+}
+
+/// Runs m; yields its result together with its log, which stays in the log.
+template <class T>
+NodeStructure<std::pair<T, Log>> listenLog(NodeStructure<T> m) {
+  return NodeStructure<std::pair<T, Log>>([m = std::move(m)](const TolvarConfig& s, MeaningfullNodes c) {
+    Outcome<T> o = m.run(s, std::move(c));
+    Log w = o.log;
+    return Outcome<std::pair<T, Log>>{{std::move(o.result), w}, std::move(o.nodes), std::move(w)};
+  });
+}
+
+/// Runs m, whose result pairs a value with a function of logs; applies that function to m's log.
+template <class A>
+NodeStructure<A> passLog(NodeStructure<std::pair<A, std::function<Log(Log)>>> m) {
+  return NodeStructure<A>([m = std::move(m)](const TolvarConfig& s, MeaningfullNodes c) {
+    auto o = m.run(s, std::move(c));
+    return Outcome<A>{std::move(o.result.first), std::move(o.nodes), o.result.second(std::move(o.log))};
+  });
+}
+
+/// (s, c, empty log).
+inline NodeStructure<TolvarConfig> readSettings() {
+  return NodeStructure<TolvarConfig>([](const TolvarConfig& s, MeaningfullNodes c) {
+    return Outcome<TolvarConfig>{s, std::move(c), Log{}};
+  });
+}
+
+/// (g(s), c, empty log).
+template <class G>
+auto readSettingsWith(G g) {
+  using A = std::decay_t<std::invoke_result_t<G, const TolvarConfig&>>;
+  return NodeStructure<A>([g = std::move(g)](const TolvarConfig& s, MeaningfullNodes c) {
+    return Outcome<A>{g(s), std::move(c), Log{}};
+  });
+}
+
+/// Runs m under the settings g(s); the steps after it see s again.
+template <class G, class T>
+NodeStructure<T> withSettings(G g, NodeStructure<T> m) {
+  return NodeStructure<T>([g = std::move(g), m = std::move(m)](const TolvarConfig& s, MeaningfullNodes c) {
+    return m.run(g(s), std::move(c));
+  });
+}
+
+/// The triple (result, node maps, log) of m run with s and c.
+template <class T>
+Outcome<T> runNodeStructure(const NodeStructure<T>& m, const TolvarConfig& s, MeaningfullNodes c) {
+  return m.run(s, std::move(c));
+}
+
+/// The pair (result, log) of m run with s and c.
+template <class T>
+std::pair<T, Log> evalNodeStructure(const NodeStructure<T>& m, const TolvarConfig& s, MeaningfullNodes c) {
+  Outcome<T> o = m.run(s, std::move(c));
+  return {std::move(o.result), std::move(o.log)};
+}
+
+}  // namespace bp

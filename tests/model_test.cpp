@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+#include "model/NodeStructure.h"
+
+TEST(Build, Compiles) { SUCCEED(); }
