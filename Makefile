@@ -38,5 +38,11 @@ test: build
 demo: build
 	@cd examples/story && ../../$(BUILD)/branchpage settings.json && echo "wrote $$(pwd)/drawing.fodg.html"
 
+# Benchmarks: an optimised build of bench/, each benchmark run in turn.
+bench: deps
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBRANCHPAGE_BENCH=ON >/dev/null
+	@cmake --build build-bench -j $(JOBS)
+	@for b in build-bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+
 clean:
 	rm -rf build build-sanitize build-bench
