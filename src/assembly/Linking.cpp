@@ -1,0 +1,97 @@
+#include "assembly/Linking.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "Instances/NodeStore.h"
+#include "Instances/Reactions.h"
+#include "Instances/Templating.h"
+
+namespace bp {
+
+namespace {
+
+/// The id by which a node is linked, for the three kinds that are linked.
+std::optional<std::string> linkedId(const Meaningfull& node) {
+  if (const auto* b = std::get_if<BNode>(&node)) return b->_bn_name;
+  if (const auto* g = std::get_if<Goto>(&node)) return g->_g_id;
+  if (const auto* a = std::get_if<AltContent>(&node)) return a->_ac_id;
+  return std::nullopt;
+}
+
+/// Attaches the nodes at the other end of `c` to `node`, updating `node` and `nodes` in place.
+void attachAcross(const Connection& c, const std::string& id, const TolvarConfig& s, Meaningfull& node,
+                  MeaningfullNodes& nodes) {
+  const bool outgoing = c._cn_start == id;
+  if (!outgoing && c._cn_end != id) return;
+  for (Meaningfull& other : lookupById(outgoing ? c._cn_end : c._cn_start, nodes)) {
+    DirectionAware<Meaningfull> marked = outgoing ? DirectionAware<Meaningfull>(ToA<Meaningfull>{std::move(other)})
+                                                  : DirectionAware<Meaningfull>(FromA<Meaningfull>{std::move(other)});
+    Outcome<Meaningfull> o = addConnectedNode(std::move(marked), pureResult(std::move(node))).run(s, std::move(nodes));
+    node = std::move(o.result);
+    nodes = std::move(o.nodes);
+  }
+}
+
+/// Links `node` over the connections among `connectors` that touch it, in list order.
+void linkInPlace(const ConnectionList& connectors, const TolvarConfig& s, Meaningfull& node, MeaningfullNodes& nodes) {
+  const std::optional<std::string> id = linkedId(node);
+  if (!id) return;
+  // The connections starting or ending at the id, merged back into list order; a connection that
+  // starts and ends at the node is met once.
+  auto starts = connectors.startingAt(*id);
+  auto ends = connectors.endingAt(*id);
+  std::vector<std::size_t> positions;
+  positions.reserve(starts.size() + ends.size());
+  std::ranges::set_union(starts, ends, std::back_inserter(positions));
+  for (std::size_t i : positions) attachAcross(connectors[i], *id, s, node, nodes);
+}
+
+}  // namespace
+
+NodeStructure<Unit> insertAllShapes(std::vector<Meaningfull> shapes) {
+  return updateNodes([shapes = std::move(shapes)](MeaningfullNodes c) {
+    for (const Meaningfull& shape : shapes) c = insertMeaningfull(shape, std::move(c));
+    return std::make_pair(Unit{}, std::move(c));
+  });
+}
+
+NodeStructure<Meaningfull> linkByConnector(Connection connector, Meaningfull node) {
+  return NodeStructure<Meaningfull>(
+      [connector = std::move(connector), node = std::move(node)](const TolvarConfig& s, MeaningfullNodes c) {
+        Meaningfull linked = node;
+        if (auto id = linkedId(linked)) attachAcross(connector, *id, s, linked, c);
+        return Outcome<Meaningfull>{std::move(linked), std::move(c), Log{}};
+      });
+}
+
+NodeStructure<Meaningfull> linkNodeByConnectors(ConnectionList connectors, Meaningfull node) {
+  return NodeStructure<Meaningfull>(
+      [connectors = std::move(connectors), node = std::move(node)](const TolvarConfig& s, MeaningfullNodes c) {
+        Meaningfull linked = node;
+        linkInPlace(connectors, s, linked, c);
+        return Outcome<Meaningfull>{std::move(linked), std::move(c), Log{}};
+      });
+}
+
+NodeStructure<std::vector<Meaningfull>> processShapes(std::vector<Meaningfull> shapes) {
+  return NodeStructure<std::vector<Meaningfull>>([shapes = std::move(shapes)](const TolvarConfig& s, MeaningfullNodes c) {
+    Outcome<std::vector<Meaningfull>> out{{}, std::move(c), Log{}};
+    out.result.reserve(shapes.size());
+    for (const Meaningfull& shape : shapes) {
+      Meaningfull linked = shape;
+      const ConnectionList connectors = out.nodes._connections;  // shares the list
+      linkInPlace(connectors, s, linked, out.nodes);
+      Outcome<std::string> filled = templatedContentOf(pureResult(linked)).run(s, std::move(out.nodes));
+      out.nodes = std::move(filled.nodes);
+      out.log += filled.log;
+      out.result.push_back(setContent(std::move(filled.result), std::move(linked)));
+    }
+    return out;
+  });
+}
+
+NodeStructure<Unit> insertProcessedShapes(std::vector<Meaningfull> processed) { return insertAllShapes(std::move(processed)); }
+
+}  // namespace bp

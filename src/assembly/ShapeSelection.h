@@ -1,0 +1,30 @@
+#pragma once
+// Selecting the shapes that connectors touch, and the drawing's connections.
+
+#include <string>
+#include <vector>
+
+#include "document/Node.h"
+#include "model/Nodes.h"
+
+namespace bp {
+
+/// The attribute that carries a shape's id.
+inline constexpr const char* drawIdKey = "draw:id";
+
+/// Every node below the top-level nodes, in document order.
+std::vector<const doc::Node*> allDocumentNodes(const std::vector<doc::Node>& topLevel);
+
+/// The connections of the connector elements among `nodes` that name both ends, in order.
+std::vector<Connection> drawingConnections(const std::vector<const doc::Node*>& nodes);
+
+/// The start and then the end id of every connection, in order.
+std::vector<std::string> connectorEndpoints(const std::vector<Connection>& connections);
+
+/// The ids at the ends of the connections among `nodes`.
+std::vector<std::string> connectedShapeIds(const std::vector<const doc::Node*>& nodes);
+
+/// The classified elements among `nodes` whose first "draw:id" is one of `ids`, in document order.
+std::vector<Meaningfull> connectedShapes(const std::vector<const doc::Node*>& nodes, const std::vector<std::string>& ids);
+
+}  // namespace bp

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "assembly/Linking.h"
+#include "textform/Nodes.h"
+
+using namespace bp;
+
+namespace {
+
+const TolvarConfig settings{"in.fodg", "t.html", {}};
+
+BNode bnode(std::string name, std::string content = "") { return BNode{std::move(name), {}, {}, std::move(content), false, {}, false, {}}; }
+TextFillIn fillIn(std::string id, std::string name, std::string content) { return TextFillIn{std::move(content), std::move(name), std::move(id), std::nullopt}; }
+
+/// Both insertions and the processing between them, as the run does them.
+struct Assembled {
+  std::vector<Meaningfull> processed;
+  MeaningfullNodes final;
+};
+Assembled assemble(const std::vector<Meaningfull>& shapes, std::vector<Connection> connections) {
+  MeaningfullNodes first;
+  first._connections = ConnectionList(std::move(connections));
+  Outcome<Unit> inserted = insertAllShapes(shapes).run(settings, std::move(first));
+  Outcome<std::vector<Meaningfull>> processed = processShapes(shapes).run(settings, std::move(inserted.nodes));
+  Outcome<Unit> final = insertProcessedShapes(processed.result).run(settings, std::move(processed.nodes));
+  EXPECT_TRUE(final.log.entries().empty());
+  return {std::move(processed.result), std::move(final.nodes)};
+}
+
+const BNode& processedBNode(const Assembled& a, std::size_t i) { return std::get<BNode>(a.processed[i]); }
+
+std::vector<std::string> refs(const FrontList<TextFillInReference>& l) {
+  std::vector<std::string> out;
+  for (const auto& r : l) out.push_back(r.id);
+  return out;
+}
+
+}  // namespace
+
+TEST(Linking, DirectionDecidesDirectConnectionsAndFillInsAreFilled) {
+  auto a = assemble({IsBNode(bnode("b1", "Hi ${who} &lt;b&gt;")), IsBNode(bnode("b2")), IsTextFillIn(fillIn("t", "who", "Anna"))},
+                    {Cn("b1", "b2"), Cn("t", "b1"), Cn("b2", "b1")});
+  const BNode& b1 = processedBNode(a, 0);
+  ASSERT_EQ(b1._bn_branchRelated.size(), 1u);  // the connection from b2 leaves b1 unchanged
+  EXPECT_EQ(std::get<DirectConnection>(b1._bn_branchRelated.front()).target.id, "b2");
+  EXPECT_EQ(b1._bn_content, "Hi Anna <b>");
+  EXPECT_EQ(refs(b1._bn_textRelated), (std::vector<std::string>{"t"}));
+  // After the second insertion the processed node stands in front of the raw one.
+  EXPECT_EQ(a.final._bnodes.at("b1").size(), 2u);
+  EXPECT_EQ(a.final._bnodes.at("b1").front()._bn_content, "Hi Anna <b>");
+}
+
+TEST(Linking, OneFillInAttachedOncePerConnector) {
+  // Attaching records no extra copy of the fill-in, so references do not multiply.
+  auto a = assemble({IsBNode(bnode("n1")), IsTextFillIn(fillIn("t", "x", "X")), IsBNode(bnode("n2"))},
+                    {Cn("n1", "t"), Cn("t", "n1"), Cn("t", "n2")});
+  EXPECT_EQ(refs(processedBNode(a, 0)._bn_textRelated), (std::vector<std::string>{"t", "t"}));
+  EXPECT_EQ(refs(processedBNode(a, 2)._bn_textRelated), (std::vector<std::string>{"t"}));
+  EXPECT_EQ(a.final._textFillIn.at("t").size(), 2u);  // the raw fill-in and its processed copy
+}
+
+TEST(Linking, SelfLoopIsOneOutgoingConnection) {
+  auto a = assemble({IsBNode(bnode("n"))}, {Cn("n", "n")});
+  const BNode& n = processedBNode(a, 0);
+  ASSERT_EQ(n._bn_branchRelated.size(), 1u);
+  EXPECT_EQ(std::get<DirectConnection>(n._bn_branchRelated.front()).target.id, "n");
+}
+
+TEST(Linking, SharedIdsLinkEveryNodeUnderTheId) {
+  // Two branch nodes named n: a connector to n reaches both stored nodes.
+  auto a = assemble({IsBNode(bnode("s")), IsBNode(bnode("n", "A")), IsBNode(bnode("n", "B"))}, {Cn("s", "n")});
+  EXPECT_EQ(processedBNode(a, 0)._bn_branchRelated.size(), 2u);
+  std::vector<std::string> contents;
+  for (const BNode& b : a.final._bnodes.at("n")) contents.push_back(b._bn_content);
+  EXPECT_EQ(contents, (std::vector<std::string>{"B", "A", "B", "A"}));
+}
+
+TEST(Linking, OverGotoAndMarkersAndUnlinkedKinds) {
+  Goto g{"Go ${who}", {}, "g", std::nullopt, std::optional<Point>{}};
+  auto a = assemble({IsBNode(bnode("n1")), IsGoto(g), IsBNode(bnode("n2")), IsDisplayOnNewPageNode({"d"}), IsRandomNext({"r"}),
+                     IsTextFillIn(fillIn("t", "who", "you")), IsAltContentNode(AltContent{"ac", {}, "${who} wait", 5}),
+                     IsAutoContinue(AutoContinue{"au", 7})},
+                    {Cn("n1", "g"), Cn("g", "n2"), Cn("d", "n1"), Cn("n1", "r"), Cn("t", "g"), Cn("ac", "n1"), Cn("t", "ac"),
+                     Cn("n1", "au"), Cn("t", "d")});
+  const BNode& n1 = processedBNode(a, 0);
+  ASSERT_EQ(n1._bn_branchRelated.size(), 1u);
+  const auto& over = std::get<ConnectionOverGoto>(n1._bn_branchRelated.front());
+  EXPECT_EQ(over.gotoRef.id + "/" + over.target.id, "g/n2");
+  EXPECT_TRUE(n1._bn_displayOnNewPage);
+  EXPECT_TRUE(n1._bn_randomNext);
+  EXPECT_EQ(n1._bn_altContent, std::optional(ACR("ac")));
+  EXPECT_EQ(n1._bn_autoContinue, std::optional(AUCR("au")));
+  EXPECT_EQ(std::get<Goto>(a.processed[1])._g_option, "Go you");
+  EXPECT_EQ(std::get<AltContent>(a.processed[6])._ac_content, "you wait");
+  EXPECT_EQ(showMeaningfull(a.processed[3]), showMeaningfull(IsDisplayOnNewPageNode({"d"})));
+  EXPECT_EQ(a.final._altContent.at("ac").size(), 2u);
+}
