@@ -1,0 +1,27 @@
+#include "Main/FillInLoading.h"
+
+#include "FromXmlHtmlNodes/FillInLoading.h"
+
+namespace bp {
+
+std::vector<TextFillIn> loadTextFillIns(const FrontList<TextFillIn>& fillIns) {
+  std::vector<TextFillIn> loaded = emptyListIO();
+  loaded.reserve(fillIns.size());
+  for (const TextFillIn& t : fillIns) loaded.push_back(loadTextFillIn(t));
+  return loaded;
+}
+
+std::vector<std::pair<std::string, std::vector<TextFillIn>>> loadTextFillInMap(const NodeMap<TextFillIn>& map) {
+  std::vector<std::pair<std::string, std::vector<TextFillIn>>> pairs;
+  pairs.reserve(map.size());
+  for (const auto& [key, fillIns] : map) pairs.emplace_back(key, loadTextFillIns(fillIns));
+  return pairs;
+}
+
+NodeMap<TextFillIn> textFillInMap(std::vector<std::pair<std::string, std::vector<TextFillIn>>> pairs) {
+  NodeMap<TextFillIn> map;
+  for (auto& [key, fillIns] : pairs) map.emplace(std::move(key), FrontList<TextFillIn>::fromRange(fillIns));
+  return map;
+}
+
+}  // namespace bp

@@ -1,0 +1,98 @@
+#include "Main/Run.h"
+
+
+#include "Main/FillInLoading.h"
+#include "Main/OutputFile.h"
+#include "Main/Settings.h"
+#include "ToXmlHtmlNodes/OutputPage.h"
+#include "assembly/BranchBuilding.h"
+#include "assembly/Collection.h"
+#include "assembly/Dumps.h"
+#include "assembly/GotoUnification.h"
+#include "assembly/Linking.h"
+#include "assembly/ShapeSelection.h"
+#include "document/Files.h"
+#include "document/Html.h"
+#include "document/Xml.h"
+#include "model/Failure.h"
+
+namespace bp {
+
+namespace {
+
+/// Prints every entry of the log as one line, front to back.
+void printLog(const Log& log, std::ostream& out) {
+  log.forEach([&out](const ApplicationLog& e) {
+    const std::string& line = logLineText(e);
+    out.write(line.data(), std::streamsize(line.size()));
+    out.put('\n');
+  });
+}
+
+/// Runs a stage on the node maps, prints its log, and hands on its result and node maps.
+template <class T>
+T runAndPrint(const NodeStructure<T>& stage, const TolvarConfig& config, MeaningfullNodes& nodes, std::ostream& out) {
+  Outcome<T> o = stage.run(config, std::move(nodes));
+  printLog(o.log, out);
+  nodes = std::move(o.nodes);
+  return std::move(o.result);
+}
+
+}  // namespace
+
+int runConversion(const std::vector<std::string>& args, std::ostream& out) {
+  const Settings settings = readSettings(settingsPath(args));
+  std::string drawingBytes = doc::readFileBytes(settings.inputFileSetting);
+  const std::string templateBytes = doc::readFileBytes(settings.templateFileSetting);
+
+  doc::ParseOutcome drawingParse = doc::parseXml(drawingBytes, settings.inputFileSetting);
+  std::string().swap(drawingBytes);  // the document holds all that is needed from here on
+  doc::Document* drawing = std::get_if<doc::Document>(&drawingParse);
+  if (!drawing) {
+    out << "can't parse\n";
+    return 0;
+  }
+  doc::ParseOutcome templateParse = doc::parseHtml(templateBytes, settings.templateFileSetting);
+  const doc::Document* page = std::get_if<doc::Document>(&templateParse);
+  if (!page) {
+    out << "can't parse\n";
+    return 0;
+  }
+
+  std::vector<Meaningfull> shapes;
+  MeaningfullNodes nodes;
+  {
+    const std::vector<const doc::Node*> all = allDocumentNodes(drawing->nodes);
+    std::vector<Connection> connections = drawingConnections(all);
+    shapes = connectedShapes(all, connectorEndpoints(connections));
+    nodes._connections = ConnectionList(std::move(connections));
+  }
+  drawingParse = doc::ParseError{};  // the shapes are copies; release the drawing
+
+  const TolvarConfig config = tolvarConfig(settings);
+  const std::string outputFileName = settings.inputFileSetting + outputSuffix;
+  runAndPrint(insertAllShapes(shapes), config, nodes, out);
+
+  NodeMap<TextFillIn> loaded = textFillInMap(loadTextFillInMap(nodes._textFillIn));
+  auto [unified, rewritten] = gotoStage(shapes, nodes);
+  nodes._goto = mergedGotoMap(unified);
+  nodes._textFillIn = std::move(loaded);
+  nodes._connections = ConnectionList(std::move(rewritten));
+
+  std::vector<Meaningfull> processed = runAndPrint(processShapes(std::move(shapes)), config, nodes, out);
+  const bool dumps = showAllDumps(settings.verbositySetting);
+  runAndPrint(insertProcessedShapes(std::move(processed)), config, nodes, out);
+  runAndPrint(dumpBNodes(dumps), config, nodes, out);
+  runAndPrint(dumpGotos(dumps), config, nodes, out);
+  runAndPrint(dumpConnections(dumps), config, nodes, out);
+  runAndPrint(dumpRandomNext(dumps), config, nodes, out);
+  CollectedSet collected = runAndPrint(collectBranchConnections(), config, nodes, out);
+  runAndPrint(dumpCollectedConnections(dumps, collected), config, nodes, out);
+  std::vector<std::optional<Branch>> branches = runAndPrint(buildBranchesStage(collected), config, nodes, out);
+  out.flush();
+
+  writeFileSafely(outputFileName, [&](std::ostream& file) { writeOutput(*page, branches, file); });
+  return 0;
+}
+
+}  // namespace bp

@@ -1,0 +1,12 @@
+#pragma once
+// Reading whole files.
+
+#include <string>
+
+namespace bp::doc {
+
+/// All bytes of the file at `path`, read in binary mode and closed. Throws Failure naming the
+/// file and the system's reason when it cannot be opened or read (a directory included).
+std::string readFileBytes(const std::string& path);
+
+}  // namespace bp::doc
