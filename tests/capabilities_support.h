@@ -62,6 +62,27 @@ inline std::vector<std::string> notesOf(const Log& log) {
   return out;
 }
 
+/// Links `node` to the nodes at the other ends of its connectors, connector by connector in list
+/// order, as the graph assembly does; `maps` become the node maps the attachments leave.
+inline Meaningfull linkNode(Meaningfull node, MeaningfullNodes& maps) {
+  const std::string id = std::visit([](const auto& n) { return getId(n); }, node);
+  const ConnectionList connections = maps._connections;
+  for (const Connection& c : connections) {
+    std::vector<DirectionAware<Meaningfull>> others;
+    if (c._cn_start == id) {
+      for (Meaningfull& y : lookupById(c._cn_end, maps)) others.push_back(ToA<Meaningfull>{std::move(y)});
+    } else if (c._cn_end == id) {
+      for (Meaningfull& y : lookupById(c._cn_start, maps)) others.push_back(FromA<Meaningfull>{std::move(y)});
+    }
+    for (DirectionAware<Meaningfull>& y : others) {
+      Outcome<Meaningfull> o = runStep(addConnectedNode(std::move(y), returning(std::move(node))), std::move(maps));
+      node = std::move(o.result);
+      maps = std::move(o.nodes);
+    }
+  }
+  return node;
+}
+
 // ---- compact descriptions ----
 
 inline std::string describe(const TextFillInReference& r) { return r.id; }
