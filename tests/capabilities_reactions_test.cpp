@@ -128,6 +128,8 @@ TEST(ConnectOverGoto, TakesTheFirstConnectorLeavingTheGotoForABranchNode) {
             "[over G1 to B2]");
   EXPECT_EQ(overGoto({Cn("G1", "B3"), Cn("G1", "B2")}, {"B2", "B3"}), "[over G1 to B3]");
   EXPECT_EQ(overGoto({Cn("G1", "nowhere"), Cn("G1", "B2")}, {"B2"}), "[over G1 to B2]");
+  // A connector from the goto to itself never counts, not even when a branch node shares the goto's id.
+  EXPECT_EQ(overGoto({Cn("G1", "G1"), Cn("G1", "B2")}, {"G1", "B2"}), "[over G1 to B2]");
 }
 
 TEST(ConnectOverGoto, NothingWhenNoConnectorCounts) {
