@@ -155,8 +155,8 @@ TEST(PureInstances, FlagsAreSetOnlyByTheirOwnKind) {
 
 TEST(PureInstances, FlagStepRunsItsStepOnceWhateverTheNode) {
   auto runs = std::make_shared<int>(0);
-  Outcome<Meaningfull> o = runStep(setDisplayOnNewPage(IsDisplayOnNewPageNode({"D1"}),
-                                                       countedStep(IsGoto(gotoNode("G1")), {"a", "b"}, runs)));
+  Outcome<Meaningfull> o = runStep(
+      setDisplayOnNewPage(IsDisplayOnNewPageNode({"D1"}), countedStep(IsGoto(gotoNode("G1")), {"a", "b"}, runs)));
   EXPECT_EQ(*runs, 1);
   EXPECT_EQ(describe(o.result), "Goto G1 option '' text []");
   EXPECT_EQ(notesOf(o.log), (std::vector<std::string>{"a", "b"}));

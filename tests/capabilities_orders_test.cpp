@@ -15,7 +15,9 @@ namespace {
 using namespace bp::test;
 
 ConnectionOverSomething direct(std::string b) { return DirectConnection{BNR(std::move(b))}; }
-ConnectionOverSomething over(std::string g, std::string b) { return ConnectionOverGoto{GR(std::move(g)), BNR(std::move(b))}; }
+ConnectionOverSomething over(std::string g, std::string b) {
+  return ConnectionOverGoto{GR(std::move(g)), BNR(std::move(b))};
+}
 ConnectionOverSomething hanging(std::string g) { return HangingConnection{GR(std::move(g))}; }
 
 std::string orderName(std::strong_ordering o) { return o < 0 ? "less" : o > 0 ? "greater" : "equal"; }
@@ -107,15 +109,15 @@ struct GotoCase {
 
 TEST(Orders, CompareGotoTable) {
   const std::vector<GotoCase> cases = {
-      {gotoNode("G2"), gotoNode("G1"), "greater"},              // no positions: by id
-      {gotoNode("Z"), gotoAt("A", 0, 0), "less"},               // without a position first, whatever the ids
+      {gotoNode("G2"), gotoNode("G1"), "greater"},  // no positions: by id
+      {gotoNode("Z"), gotoAt("A", 0, 0), "less"},   // without a position first, whatever the ids
       {gotoAt("A", 0, 0), gotoNode("Z"), "greater"},
-      {gotoAt("A", 5, 1), gotoAt("B", 1, 2), "less"},           // y before x
-      {gotoAt("B", 0, 1), gotoAt("A", 5, 1), "less"},           // on one height, left to right
-      {gotoAt("B", 3, 3), gotoAt("A", 3, 3), "greater"},        // one position: by id
+      {gotoAt("A", 5, 1), gotoAt("B", 1, 2), "less"},     // y before x
+      {gotoAt("B", 0, 1), gotoAt("A", 5, 1), "less"},     // on one height, left to right
+      {gotoAt("B", 3, 3), gotoAt("A", 3, 3), "greater"},  // one position: by id
       {gotoAt("A", 3, 3), withMarkAndOption(gotoAt("A", 3, 3), "x", "m", "T"), "equal"},  // the rest is not read
-      {gotoAt("B", nan, 0), gotoAt("A", nan, 0), "greater"},    // a NaN position equals none: by point, greater
-      {gotoAt("A", nan, 0), gotoAt("B", nan, 0), "greater"},    // both ways
+      {gotoAt("B", nan, 0), gotoAt("A", nan, 0), "greater"},  // a NaN position equals none: by point, greater
+      {gotoAt("A", nan, 0), gotoAt("B", nan, 0), "greater"},  // both ways
   };
   for (const GotoCase& c : cases) {
     SCOPED_TRACE(c.g._g_id + " vs " + c.h._g_id);
@@ -124,7 +126,8 @@ TEST(Orders, CompareGotoTable) {
 }
 
 TEST(Orders, SortingGotos) {
-  std::vector<Goto> gotos = {gotoAt("g1", 1, 2), gotoAt("g2", 0, 1), gotoNode("g4"), gotoAt("g3", 5, 1), gotoNode("g0")};
+  std::vector<Goto> gotos = {gotoAt("g1", 1, 2), gotoAt("g2", 0, 1), gotoNode("g4"), gotoAt("g3", 5, 1),
+                             gotoNode("g0")};
   std::ranges::stable_sort(gotos, GotoOrder{});
   std::vector<std::string> ids;
   for (const Goto& g : gotos) ids.push_back(g._g_id);
@@ -174,6 +177,24 @@ TEST(Orders, DerivedRelations) {
   EXPECT_EQ(&maximum(g1, g2), &g2);
   EXPECT_EQ(&minimum(g1, g2), &g1);
   EXPECT_TRUE(before(Point{0, 0}, Point{0, 1}));
+}
+
+}  // namespace
+}  // namespace bp
+
+namespace bp {
+namespace {
+
+std::string dumpMessage(const ApplicationLog& e) {
+  const Dump* d = std::get_if<Dump>(&e);
+  return d ? d->message : "not a dump";
+}
+
+TEST(LogMonoid, ConcatLogJoinsTheTextFormsOfTheEntries) {
+  EXPECT_EQ(dumpMessage(concatLog({})), "");
+  EXPECT_EQ(dumpMessage(concatLog({emptyLogEntry()})), "ApplicationLogEmpty\n");
+  EXPECT_EQ(dumpMessage(concatLog({Note{"a \"b\""}, Dump{"x\ny"}, OtherError{""}, ApplicationLogEmpty{}})),
+            "Note \"a \\\"b\\\"\"\nDump \"x\\ny\"\nOtherError \"\"\nApplicationLogEmpty\n");
 }
 
 }  // namespace

@@ -17,8 +17,12 @@ DirectionAware<Meaningfull> from(Meaningfull m) { return FromA<Meaningfull>{std:
 
 /// One node of every kind, under ids of their own; the goto G1 leads to the branch node B3.
 std::vector<Meaningfull> everyKind() {
-  return {IsBNode(bnode("B2")),         IsGoto(gotoNode("G1")),          IsTextFillIn(fillIn("T1", "n", "c")),
-          IsDisplayOnNewPageNode({"D1"}), IsAltContentNode(altContent("A1")), IsRandomNext({"R1"}),
+  return {IsBNode(bnode("B2")),
+          IsGoto(gotoNode("G1")),
+          IsTextFillIn(fillIn("T1", "n", "c")),
+          IsDisplayOnNewPageNode({"D1"}),
+          IsAltContentNode(altContent("A1")),
+          IsRandomNext({"R1"}),
           IsAutoContinue(AUC("U1", 7))};
 }
 MeaningfullNodes everyKindStore() {
@@ -28,9 +32,9 @@ MeaningfullNodes everyKindStore() {
 }
 
 struct Reaction {
-  Meaningfull node;        // the node being linked
-  std::string toSide;      // its description after reacting to each of everyKind() on the ToA side
-  std::string fromSide;    // ... and on the FromA side
+  Meaningfull node;      // the node being linked
+  std::string toSide;    // its description after reacting to each of everyKind() on the ToA side
+  std::string fromSide;  // ... and on the FromA side
 };
 
 /// The node after reacting to `connected` alone, with the check that the node maps stay as they were.
@@ -119,7 +123,8 @@ TEST(Reactions, LaterReactionsReplaceReferencesAndStandInFront) {
 std::string overGoto(std::vector<Connection> connections, std::vector<std::string> branchNodes) {
   std::vector<Meaningfull> nodes = {IsGoto(gotoNode("G1")), IsTextFillIn(fillIn("T1", "n", "c"))};
   for (std::string& b : branchNodes) nodes.push_back(IsBNode(bnode(std::move(b))));
-  Outcome<BNode> o = runStep(connectOverGoto(IsGoto(gotoNode("G1")), returning(bnode("B1"))), storeOf(nodes, std::move(connections)));
+  Outcome<BNode> o =
+      runStep(connectOverGoto(IsGoto(gotoNode("G1")), returning(bnode("B1"))), storeOf(nodes, std::move(connections)));
   return describeList(o.result._bn_branchRelated);
 }
 
@@ -134,9 +139,10 @@ TEST(ConnectOverGoto, TakesTheFirstConnectorLeavingTheGotoForABranchNode) {
 
 TEST(ConnectOverGoto, NothingWhenNoConnectorCounts) {
   EXPECT_EQ(overGoto({}, {"B2"}), "[]");
-  EXPECT_EQ(overGoto({Cn("B2", "G1")}, {"B2"}), "[]");                 // ends at the goto
+  EXPECT_EQ(overGoto({Cn("B2", "G1")}, {"B2"}), "[]");                  // ends at the goto
   EXPECT_EQ(overGoto({Cn("G1", "G1"), Cn("G1", "T1")}, {"B2"}), "[]");  // itself, or no branch node there
-  EXPECT_EQ(overGoto({Cn("g1", "B2"), Cn("G1 ", "B2"), Cn("G10", "B2"), Cn("G1", "b2"), Cn("G1", "B2 ")}, {"B2"}), "[]");
+  EXPECT_EQ(overGoto({Cn("g1", "B2"), Cn("G1 ", "B2"), Cn("G10", "B2"), Cn("G1", "b2"), Cn("G1", "B2 ")}, {"B2"}),
+            "[]");
 }
 
 TEST(ConnectOverGoto, AGotoLeadingBackNamesTheBranchNodeItself) {
@@ -182,8 +188,8 @@ TEST(ConnectOverGoto, StepFormsOfAddConnection) {
 // ---- attachment without recording the connected node again ----
 
 TEST(Attachment, TwoConnectorsToOneFillInGiveTwoReferencesAndLeaveTheMaps) {
-  MeaningfullNodes maps = storeOf({IsBNode(bnode("B1", "${n}")), IsTextFillIn(fillIn("T1", "n", "x"))},
-                                  {Cn("B1", "T1"), Cn("T1", "B1")});
+  MeaningfullNodes maps =
+      storeOf({IsBNode(bnode("B1", "${n}")), IsTextFillIn(fillIn("T1", "n", "x"))}, {Cn("B1", "T1"), Cn("T1", "B1")});
   const Lines before = describeStore(maps);
   Meaningfull linked = linkNode(IsBNode(bnode("B1", "${n}")), maps);
   EXPECT_EQ(describe(linked), "BNode B1 content '${n}' text [T1, T1] branch []");
@@ -222,9 +228,9 @@ TEST(Attachment, ManyNodesSharingOneFillInEachGainOneReference) {
 
 TEST(Attachment, AttachedAltContentAndAutoContinueAreFoundByReference) {
   MeaningfullNodes maps = storeOf({IsAltContentNode(altContent("A1", "alt")), IsAutoContinue(AUC("U1", 5))});
-  NodeStructure<BNode> step =
-      attachAutoContinueToBranch(IsAutoContinue(AUC("U1", 5)),
-                                 attachAltContentToBranch(IsAltContentNode(altContent("A1", "alt")), returning(bnode("B1"))));
+  NodeStructure<BNode> step = attachAutoContinueToBranch(
+      IsAutoContinue(AUC("U1", 5)),
+      attachAltContentToBranch(IsAltContentNode(altContent("A1", "alt")), returning(bnode("B1"))));
   EXPECT_EQ(runStep(altContentOf(step), maps).result.size(), 1u);
   EXPECT_EQ(runStep(autoContinueOf(step), maps).result.front()._auc_timeout, 5u);
   EXPECT_TRUE(runStep(altContentOf(returning(bnode("B1"))), maps).result.empty());
@@ -237,7 +243,8 @@ TEST(Attachment, AttachedAltContentAndAutoContinueAreFoundByReference) {
 }
 
 TEST(Attachment, AcceptTextRelatedTakesOnlyFillIns) {
-  Outcome<Meaningfull> m = runStep(acceptTextRelated(fillIn("T1", "n", "c"), returning(IsAltContentNode(altContent("A1")))));
+  Outcome<Meaningfull> m =
+      runStep(acceptTextRelated(fillIn("T1", "n", "c"), returning(IsAltContentNode(altContent("A1")))));
   EXPECT_EQ(describe(m.result), "AltContent A1 content '' text [T1]");
   m = runStep(acceptTextRelated(IsBNode(bnode("T1")), returning(IsAltContentNode(altContent("A1")))));
   EXPECT_EQ(describe(m.result), "AltContent A1 content '' text []");

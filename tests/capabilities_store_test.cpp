@@ -12,20 +12,21 @@ using namespace bp::test;
 using Lines = std::vector<std::string>;
 
 TEST(NodeStore, InsertPutsEachKindInItsOwnMapUnderItsId) {
-  const MeaningfullNodes store = storeOf({IsBNode(bnode("B1")), IsGoto(gotoNode("G1")), IsTextFillIn(fillIn("T1", "n", "c")),
-                                          IsDisplayOnNewPageNode({"D1"}), IsAltContentNode(altContent("A1")),
-                                          IsRandomNext({"R1"}), IsAutoContinue(AUC("U1", std::nullopt))},
-                                         {Cn("B1", "G1")});
-  EXPECT_EQ(describeStore(store), (Lines{"B1: BNode B1 content '' text [] branch []", "G1: Goto G1 option '' text []",
-                                         "T1: TextFillIn T1 name 'n' content 'c'", "D1: DisplayOnNewPage D1",
-                                         "A1: AltContent A1 content '' text []", "R1: RandomNext R1",
-                                         "U1: AutoContinue U1"}));
+  const MeaningfullNodes store =
+      storeOf({IsBNode(bnode("B1")), IsGoto(gotoNode("G1")), IsTextFillIn(fillIn("T1", "n", "c")),
+               IsDisplayOnNewPageNode({"D1"}), IsAltContentNode(altContent("A1")), IsRandomNext({"R1"}),
+               IsAutoContinue(AUC("U1", std::nullopt))},
+              {Cn("B1", "G1")});
+  EXPECT_EQ(describeStore(store),
+            (Lines{"B1: BNode B1 content '' text [] branch []", "G1: Goto G1 option '' text []",
+                   "T1: TextFillIn T1 name 'n' content 'c'", "D1: DisplayOnNewPage D1",
+                   "A1: AltContent A1 content '' text []", "R1: RandomNext R1", "U1: AutoContinue U1"}));
   EXPECT_EQ(store._connections.items(), (std::vector<Connection>{Cn("B1", "G1")}));
 }
 
 TEST(NodeStore, TheNodeInsertedLastStandsFirstAndEqualNodesStayTwice) {
-  MeaningfullNodes store = storeOf({IsBNode(bnode("B1", "X")), IsBNode(bnode("B1", "Y")), IsGoto(gotoNode("G1")),
-                                    IsGoto(gotoNode("G1"))});
+  MeaningfullNodes store =
+      storeOf({IsBNode(bnode("B1", "X")), IsBNode(bnode("B1", "Y")), IsGoto(gotoNode("G1")), IsGoto(gotoNode("G1"))});
   EXPECT_EQ(describeAll(lookupById("B1", store)),
             (Lines{"BNode B1 content 'Y' text [] branch []", "BNode B1 content 'X' text [] branch []"}));
   EXPECT_EQ(describeAll(lookupById("G1", store)), (Lines{"Goto G1 option '' text []", "Goto G1 option '' text []"}));
@@ -42,15 +43,15 @@ TEST(NodeStore, LookupByIdGroupsKindsInItsFixedOrder) {
       storeOf({IsRandomNext({"N1"}), IsAutoContinue(AUC("N1", 3)), IsTextFillIn(fillIn("N1", "n", "c")),
                IsAltContentNode(altContent("N1")), IsDisplayOnNewPageNode({"N1"}), IsGoto(gotoNode("N1")),
                IsBNode(bnode("N1"))});
-  EXPECT_EQ(describeAll(lookupById("N1", store)),
-            (Lines{"BNode N1 content '' text [] branch []", "Goto N1 option '' text []",
-                   "TextFillIn N1 name 'n' content 'c'", "DisplayOnNewPage N1", "AltContent N1 content '' text []",
-                   "AutoContinue N1", "RandomNext N1"}));
+  EXPECT_EQ(
+      describeAll(lookupById("N1", store)),
+      (Lines{"BNode N1 content '' text [] branch []", "Goto N1 option '' text []", "TextFillIn N1 name 'n' content 'c'",
+             "DisplayOnNewPage N1", "AltContent N1 content '' text []", "AutoContinue N1", "RandomNext N1"}));
 }
 
 TEST(NodeStore, KeysMatchOnlyExactly) {
-  const MeaningfullNodes store = storeOf({IsBNode(bnode("b1")), IsBNode(bnode("B1 ")), IsBNode(bnode("B10")),
-                                          IsBNode(bnode(""))});
+  const MeaningfullNodes store =
+      storeOf({IsBNode(bnode("b1")), IsBNode(bnode("B1 ")), IsBNode(bnode("B10")), IsBNode(bnode(""))});
   EXPECT_TRUE(lookupById("B1", store).empty());
   EXPECT_EQ(lookupById("", store).size(), 1u);
   EXPECT_TRUE(lookupById("nowhere", MeaningfullNodes{}).empty());

@@ -46,13 +46,13 @@ Outcome<T> runStep(const NodeStructure<T>& step, MeaningfullNodes nodes = {}) {
 /// A step that yields `value`, logs `notes` and counts its runs in `*runs`.
 template <class T>
 NodeStructure<T> countedStep(T value, std::vector<std::string> notes, std::shared_ptr<int> runs) {
-  return NodeStructure<T>([value = std::move(value), notes = std::move(notes), runs](const TolvarConfig&,
-                                                                                     MeaningfullNodes c) {
-    ++*runs;
-    Log log;
-    for (const std::string& n : notes) log += Log::entry(Note{n});
-    return Outcome<T>{value, std::move(c), log};
-  });
+  return NodeStructure<T>(
+      [value = std::move(value), notes = std::move(notes), runs](const TolvarConfig&, MeaningfullNodes c) {
+        ++*runs;
+        Log log;
+        for (const std::string& n : notes) log += Log::entry(Note{n});
+        return Outcome<T>{value, std::move(c), log};
+      });
 }
 
 /// The messages of the notes in a log, in order.

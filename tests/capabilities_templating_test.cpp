@@ -71,15 +71,15 @@ TEST(Templating, TheDisplayableTextOfEachKind) {
   const MeaningfullNodes store = storeOf({IsTextFillIn(fillIn("ta", "a", "x"))});
   EXPECT_EQ(runStep(templatedContentOf(returning(IsGoto(g))), store).result, "go x");
   EXPECT_EQ(runStep(templatedContentOf(returning(a)), store).result, "alt x");
-  for (const Meaningfull& m : {IsTextFillIn(fillIn("ta", "a", "x")), IsDisplayOnNewPageNode({"D"}),
-                               IsRandomNext({"R"}), IsAutoContinue(AUC("U", 1))})
+  for (const Meaningfull& m : {IsTextFillIn(fillIn("ta", "a", "x")), IsDisplayOnNewPageNode({"D"}), IsRandomNext({"R"}),
+                               IsAutoContinue(AUC("U", 1))})
     EXPECT_EQ(runStep(templatedContentOf(returning(m)), store).result, "");
 }
 
 TEST(Templating, TheStepRunsOnceWithItsLogAndMaps) {
   auto runs = std::make_shared<int>(0);
-  Outcome<std::string> o =
-      runStep(templatedContentOf(countedStep(IsBNode(bnode("B1", "&gt;")), {"n"}, runs)), storeOf({IsRandomNext({"R"})}));
+  Outcome<std::string> o = runStep(templatedContentOf(countedStep(IsBNode(bnode("B1", "&gt;")), {"n"}, runs)),
+                                   storeOf({IsRandomNext({"R"})}));
   EXPECT_EQ(*runs, 1);
   EXPECT_EQ(o.result, ">");
   EXPECT_EQ(notesOf(o.log), (std::vector<std::string>{"n"}));

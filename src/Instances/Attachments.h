@@ -82,8 +82,8 @@ inline NodeStructure<BNode> attachAutoContinueToBranch(const Meaningfull& connec
 
 /// The node types whose steps accept text fill-ins.
 template <class N>
-concept AcceptsTextRelated = std::same_as<N, BNode> || std::same_as<N, Goto> || std::same_as<N, AltContent> ||
-                             std::same_as<N, Meaningfull>;
+concept AcceptsTextRelated =
+    std::same_as<N, BNode> || std::same_as<N, Goto> || std::same_as<N, AltContent> || std::same_as<N, Meaningfull>;
 
 /// For a candidate that is a text fill-in: the step that runs `step` once and puts a reference to
 /// the fill-in in front of its node's fill-in references. Otherwise: `step` itself.

@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "textform/Records.h"
+
 namespace bp {
 
 ApplicationLog concatLog(const std::vector<ApplicationLog>& entries) {
   std::string message;
-  (void)entries;  // the text forms of the entries come with showApplicationLog
-  return Dump{message};
+  for (const ApplicationLog& e : entries) message.append(showApplicationLog(e)).push_back('\n');
+  return Dump{std::move(message)};
 }
 
 }  // namespace bp

@@ -76,8 +76,10 @@ N setContent(std::string t, N n) {
 inline std::string getContent(const Meaningfull& m) {
   return std::visit(
       []<class N>(const N& n) -> std::string {
-        if constexpr (WithContent<N>) return getContent(n);
-        else return {};
+        if constexpr (WithContent<N>)
+          return getContent(n);
+        else
+          return {};
       },
       m);
 }
@@ -104,8 +106,10 @@ std::string getId(const N& n) {
 /// The fill-in references of a record; the empty list for the kinds without them.
 template <StoryNode N>
 FrontList<TextFillInReference> getTextFillinReferences(const N& n) {
-  if constexpr (WithTextRelated<N>) return n.*NodeKind<N>::textRelated;
-  else return {};
+  if constexpr (WithTextRelated<N>)
+    return n.*NodeKind<N>::textRelated;
+  else
+    return {};
 }
 /// The record with `r` in front of its fill-in references; the kinds without them unchanged.
 template <StoryNode N>
@@ -151,8 +155,10 @@ N setAutoContinueReference(AutoContinueReference r, N n) {
 inline std::optional<AltContentReference> getAltContentReference(const Meaningfull& m) {
   return std::visit(
       []<class N>(const N& n) -> std::optional<AltContentReference> {
-        if constexpr (WithAltContent<N>) return getAltContentReference(n);
-        else return std::nullopt;
+        if constexpr (WithAltContent<N>)
+          return getAltContentReference(n);
+        else
+          return std::nullopt;
       },
       m);
 }
@@ -169,8 +175,10 @@ inline Meaningfull setAltContentReference(AltContentReference r, Meaningfull m) 
 inline std::optional<AutoContinueReference> getAutoContinueReference(const Meaningfull& m) {
   return std::visit(
       []<class N>(const N& n) -> std::optional<AutoContinueReference> {
-        if constexpr (WithAutoContinue<N>) return getAutoContinueReference(n);
-        else return std::nullopt;
+        if constexpr (WithAutoContinue<N>)
+          return getAutoContinueReference(n);
+        else
+          return std::nullopt;
       },
       m);
 }
@@ -212,8 +220,10 @@ N setRandomNext(const Meaningfull& connected, N n) {
 inline bool ifDisplayOnNewPage(const Meaningfull& m) {
   return std::visit(
       []<class N>(const N& n) {
-        if constexpr (WithDisplayOnNewPage<N>) return ifDisplayOnNewPage(n);
-        else return false;
+        if constexpr (WithDisplayOnNewPage<N>)
+          return ifDisplayOnNewPage(n);
+        else
+          return false;
       },
       m);
 }
@@ -230,8 +240,10 @@ inline Meaningfull setDisplayOnNewPage(const Meaningfull& connected, Meaningfull
 inline bool ifRandomNext(const Meaningfull& m) {
   return std::visit(
       []<class N>(const N& n) {
-        if constexpr (WithRandomNext<N>) return ifRandomNext(n);
-        else return false;
+        if constexpr (WithRandomNext<N>)
+          return ifRandomNext(n);
+        else
+          return false;
       },
       m);
 }
@@ -246,14 +258,14 @@ inline Meaningfull setRandomNext(const Meaningfull& connected, Meaningfull m) {
 }
 /// The step that runs `step` once and gives its node the flag when `connected` is a display-on-new-page node.
 template <NodeValue N>
-  requires PosessingPropertyDisplayOnNewPage<N>
-NodeStructure<N> setDisplayOnNewPage(const Meaningfull& connected, NodeStructure<N> step) {
+requires PosessingPropertyDisplayOnNewPage<N> NodeStructure<N> setDisplayOnNewPage(const Meaningfull& connected,
+                                                                                   NodeStructure<N> step) {
   return mapResult([connected](N n) { return setDisplayOnNewPage(connected, std::move(n)); }, std::move(step));
 }
 /// The step that runs `step` once and gives its node the flag when `connected` is a random-next node.
 template <NodeValue N>
-  requires PosessingPropertyRandomNext<N>
-NodeStructure<N> setRandomNext(const Meaningfull& connected, NodeStructure<N> step) {
+requires PosessingPropertyRandomNext<N> NodeStructure<N> setRandomNext(const Meaningfull& connected,
+                                                                       NodeStructure<N> step) {
   return mapResult([connected](N n) { return setRandomNext(connected, std::move(n)); }, std::move(step));
 }
 

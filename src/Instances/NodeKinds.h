@@ -5,7 +5,9 @@
 
 #include <concepts>
 #include <cstddef>
+#include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "model/NodeMaps.h"
@@ -14,6 +16,7 @@
 
 namespace bp {
 
+/// The fields of the node kind N; specialised for each of the seven records.
 template <class N>
 struct NodeKind;
 
@@ -78,6 +81,7 @@ concept StoryNode = requires { NodeKind<N>::id; };
 template <class N>
 concept NodeValue = StoryNode<N> || std::same_as<N, Meaningfull>;
 
+// The kinds that carry a field of the kind table.
 template <class N>
 concept WithContent = StoryNode<N> && requires { NodeKind<N>::content; };
 template <class N>
@@ -114,10 +118,14 @@ concept StoryReference = AlternativeIndex<R, MeaningfullReferences>::value < std
 template <StoryReference R>
 using NodeOfReference = std::variant_alternative_t<AlternativeIndex<R, MeaningfullReferences>::value, Meaningfull>;
 
-static_assert([]<std::size_t... I>(std::index_sequence<I...>) {
-  return (std::is_same_v<typename NodeKind<std::variant_alternative_t<I, Meaningfull>>::Reference,
-                         std::variant_alternative_t<I, MeaningfullReferences>> && ...);
-}(std::make_index_sequence<std::variant_size_v<Meaningfull>>{}), "the node sum and the reference sum list the kinds in one order");
+// The reference sum and the node sum list the kinds in one order, so a reference names its kind by
+// its position.
+static_assert(
+    []<std::size_t... I>(std::index_sequence<I...>) {
+      return (std::is_same_v<typename NodeKind<std::variant_alternative_t<I, Meaningfull>>::Reference,
+                             std::variant_alternative_t<I, MeaningfullReferences>> && ...);
+    }(std::make_index_sequence<std::variant_size_v<Meaningfull>>{}),
+    "the node sum and the reference sum list the kinds in one order");
 
 /// The id of a node record.
 template <StoryNode N>

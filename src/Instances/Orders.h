@@ -35,22 +35,34 @@ inline std::strong_ordering compareBy(const Goto& a, const Goto& b) { return com
 
 /// Whether `a` comes before `b`.
 template <class T>
-bool before(const T& a, const T& b) { return compareBy(a, b) < 0; }
+bool before(const T& a, const T& b) {
+  return compareBy(a, b) < 0;
+}
 /// Whether `a` comes before `b` or equals it.
 template <class T>
-bool beforeOrEqual(const T& a, const T& b) { return compareBy(a, b) <= 0; }
+bool beforeOrEqual(const T& a, const T& b) {
+  return compareBy(a, b) <= 0;
+}
 /// Whether `a` comes after `b`.
 template <class T>
-bool after(const T& a, const T& b) { return compareBy(a, b) > 0; }
+bool after(const T& a, const T& b) {
+  return compareBy(a, b) > 0;
+}
 /// Whether `a` comes after `b` or equals it.
 template <class T>
-bool afterOrEqual(const T& a, const T& b) { return compareBy(a, b) >= 0; }
+bool afterOrEqual(const T& a, const T& b) {
+  return compareBy(a, b) >= 0;
+}
 /// `b` when `a` comes before or equals it, else `a`.
 template <class T>
-const T& maximum(const T& a, const T& b) { return beforeOrEqual(a, b) ? b : a; }
+const T& maximum(const T& a, const T& b) {
+  return beforeOrEqual(a, b) ? b : a;
+}
 /// `a` when `a` comes before or equals `b`, else `b`.
 template <class T>
-const T& minimum(const T& a, const T& b) { return beforeOrEqual(a, b) ? a : b; }
+const T& minimum(const T& a, const T& b) {
+  return beforeOrEqual(a, b) ? a : b;
+}
 
 /// `compareConnection` as the comparator of an ordered set of connections.
 struct ConnectionOrder {

@@ -48,9 +48,9 @@ inline NodeStructure<std::vector<TextFillIn>> resolveTextRelated(NodeStructure<M
 
 /// Runs `step` once; yields its node's filled text, from the fill-ins in the node maps it left.
 template <class T>
-  requires requires(const T& v) {
-    { toMeaningfull(v) } -> std::same_as<Meaningfull>;
-  }
+requires requires(const T& v) {
+  { toMeaningfull(v) } -> std::same_as<Meaningfull>;
+}
 NodeStructure<std::string> templatedContentOf(NodeStructure<T> step) {
   return mapResultWithNodes(
       [](const T& v, const MeaningfullNodes& nodes) {
@@ -61,14 +61,12 @@ NodeStructure<std::string> templatedContentOf(NodeStructure<T> step) {
 }
 /// `templatedContentOf`.
 template <class A>
-  requires PosessingContent<A> && OneOfMeaningfull<A>
-NodeStructure<std::string> templatedContent(NodeStructure<A> step) {
+requires PosessingContent<A> && OneOfMeaningfull<A> NodeStructure<std::string> templatedContent(NodeStructure<A> step) {
   return templatedContentOf(std::move(step));
 }
 /// Runs `step` once; yields its node with the displayable text replaced by the filled text.
 template <class A>
-  requires PosessingContent<A> && OneOfMeaningfull<A>
-NodeStructure<A> applyTemplate(NodeStructure<A> step) {
+requires PosessingContent<A> && OneOfMeaningfull<A> NodeStructure<A> applyTemplate(NodeStructure<A> step) {
   return mapResultWithNodes(
       [](A v, const MeaningfullNodes& nodes) {
         Meaningfull node = toMeaningfull(v);
