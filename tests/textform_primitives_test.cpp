@@ -20,26 +20,32 @@ std::string written(const F& form) {
   form(out);
   return out;
 }
+/// The quoted form of a text.
 std::string quoted(std::string_view text) {
   return written([&](std::string& o) { quotedForm(o, text); });
 }
+/// The form of a double at a precedence.
 std::string number(double x, int prec = 0) {
   return written([&](std::string& o) { doubleForm(o, prec, x); });
 }
+/// The list form of texts.
 std::string texts(const std::vector<std::string>& list) {
   return written([&](std::string& o) { listForm(o, list, quotedForm); });
 }
+/// The optional form at a precedence.
 template <class T, class Form>
 std::string optional(const std::optional<T>& v, const Form& form, int prec = 0) {
   return written([&](std::string& o) { optionalForm(o, prec, v, form); });
 }
 
+/// One case: what it shows, the text produced, the text expected.
 struct Row {
   std::string what;
   std::string got;
   std::string want;
 };
 
+/// Checks every case of a table.
 void expectRows(const std::vector<Row>& rows) {
   for (const Row& row : rows) EXPECT_EQ(row.got, row.want) << row.what;
 }

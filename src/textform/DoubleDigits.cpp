@@ -25,10 +25,17 @@ constexpr std::array<U128, 39> powersOfTen = [] {
   return p;
 }();
 
+/// 10^k for k >= 0 as an integer of type Int.
+template <class Int>
+Int powerOfTen(int k);
 /// 10^k as a 128-bit integer; callers stay below 10^39.
-U128 powerOfTen(U128*, int k) { return powersOfTen[static_cast<std::size_t>(k)]; }
+template <>
+U128 powerOfTen<U128>(int k) {
+  return powersOfTen[static_cast<std::size_t>(k)];
+}
 /// 10^k as a big integer.
-mpz_class powerOfTen(mpz_class*, int k) {
+template <>
+mpz_class powerOfTen<mpz_class>(int k) {
   mpz_class p;
   mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(k));
   return p;
@@ -77,17 +84,17 @@ DecimalDigits generate(double x, Decomposed d) {
   // e: the least integer with r + m+ <= 10^e s. The logarithm only gives the first guess.
   const Int upper = r + mPlus;
   auto within = [&](int k) {
-    if (k >= 0) return upper <= s * powerOfTen(static_cast<Int*>(nullptr), k);
-    return upper * powerOfTen(static_cast<Int*>(nullptr), -k) <= s;
+    if (k >= 0) return upper <= s * powerOfTen<Int>(k);
+    return upper * powerOfTen<Int>(-k) <= s;
   };
   int e = static_cast<int>(std::ceil(std::log10(x)));
   while (!within(e)) ++e;
   while (within(e - 1)) --e;
 
   if (e >= 0) {
-    s *= powerOfTen(static_cast<Int*>(nullptr), e);
+    s *= powerOfTen<Int>(e);
   } else {
-    const Int scale = powerOfTen(static_cast<Int*>(nullptr), -e);
+    const Int scale = powerOfTen<Int>(-e);
     r *= scale;
     mPlus *= scale;
     mMinus *= scale;
