@@ -60,8 +60,8 @@ std::optional<std::string> coordinateText(const PositionTexts& texts, const std:
   if (!words) return std::nullopt;
   if (words->size() != 2)
     throw Failure("goto " + quoted(texts.id) + " has no " + axis + " coordinate: \"svg:" + axis +
-                  "\" is missing and the transform " + quoted(*texts.transform) + " has " +
-                  std::to_string(words->size()) + " word(s) after \"translate\" where two are needed");
+                  "\" is missing and the transform " + quoted(*texts.transform) +
+                  " does not give two words after the word \"translate\"");
   return (*words)[index];
 }
 
