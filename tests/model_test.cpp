@@ -1,5 +1,251 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "model/Branch.h"
 #include "model/NodeStructure.h"
 
-TEST(Build, Compiles) { SUCCEED(); }
+using namespace bp;
+
+namespace {
+
+std::vector<std::string> messages(const Log& log) {
+  std::vector<std::string> out;
+  log.forEach([&out](const ApplicationLog& e) { out.push_back(logLineText(e)); });
+  return out;
+}
+
+Log note(std::string m) { return Log::entry(Note{std::move(m)}); }
+NodeStructure<Unit> logs(std::vector<std::string> ms) {
+  Log w;
+  for (auto& m : ms) w += note(m);
+  return appendLog(w);
+}
+
+const TolvarConfig settings{"in.fodg", "t.html", {"all"}};
+
+MeaningfullNodes withBNode(const std::string& id) {
+  MeaningfullNodes n;
+  n._bnodes[id].pushFront(BNode{id, {}, {}, "", false, {}, false, {}});
+  return n;
+}
+
+}  // namespace
+
+TEST(References, OrderByCodePointProperPrefixFirst) {
+  struct Row {
+    std::string a, b;
+    std::strong_ordering expected;
+  };
+  const std::vector<Row> rows = {
+      {"a", "a", std::strong_ordering::equal},
+      {"", "", std::strong_ordering::equal},
+      {"", "a", std::strong_ordering::less},
+      {"a", "ab", std::strong_ordering::less},
+      {"ab", "b", std::strong_ordering::less},
+      {"Z", "a", std::strong_ordering::less},
+      {"A", "a", std::strong_ordering::less},
+      {"z", "\u00e9", std::strong_ordering::less},
+      {"e\u0301", "\u00e9", std::strong_ordering::less},
+      {"\ufffd", "\U0001F600", std::strong_ordering::less},
+      {"\ue000", "\U00010000", std::strong_ordering::less},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.a + " vs " + r.b);
+    EXPECT_EQ(compareGotoReference(GR(r.a), GR(r.b)), r.expected);
+    EXPECT_EQ(compareTextFillInReference(TxR(r.b), TxR(r.a)), 0 <=> r.expected);
+    EXPECT_EQ(BNR(r.a) == BNR(r.b), r.expected == 0);
+    EXPECT_EQ(ACR(r.a) <= ACR(r.b), r.expected <= 0);
+    EXPECT_EQ(AUCR(r.a) > AUCR(r.b), r.expected > 0);
+  }
+  EXPECT_EQ(minReference(RNR("b"), RNR("a")).id, "a");
+  EXPECT_EQ(maxReference(RNR("a"), RNR("b")).id, "b");
+  // For equal ids the minimum is the first argument and the maximum the second.
+  const auto x = DONPR("x"), y = DONPR("x");
+  EXPECT_EQ(&minReference(x, y), &x);
+  EXPECT_EQ(&maxReference(x, y), &y);
+}
+
+TEST(Deferred, FailureShowsOnlyWhenReadAndIsKept) {
+  int computed = 0;
+  auto failing = Deferred<std::optional<Point>>::later([&computed]() -> std::optional<Point> {
+    ++computed;
+    throw Failure("goto g1: no position");
+  });
+  Goto g{"Go", {}, "g1", std::nullopt, failing};
+
+  // Building, copying, wrapping, storing and replacing another field never read the position.
+  Goto copy = g;
+  copy._g_option = "other";
+  Meaningfull wrapped = IsGoto(copy);
+  MeaningfullNodes store;
+  store._goto["g1"].pushFront(std::get<Goto>(wrapped));
+  EXPECT_EQ(computed, 0);
+  EXPECT_EQ(g._g_option, "Go");
+
+  EXPECT_THROW(store._goto["g1"].front()._g_position.get(), Failure);
+  EXPECT_THROW(g._g_position.get(), Failure);  // copies share the computation
+  EXPECT_EQ(computed, 1);
+}
+
+TEST(Deferred, CoordinatesFailOnTheirOwn) {
+  Point p{Deferred<double>(1.5), Deferred<double>::later([]() -> double { throw Failure("y: abc"); })};
+  EXPECT_EQ(p._pt_x.get(), 1.5);
+  try {
+    p._pt_y.get();
+    FAIL();
+  } catch (const Failure& f) {
+    EXPECT_STREQ(f.what(), "y: abc");
+  }
+  int calls = 0;
+  auto once = Deferred<double>::later([&calls] { return ++calls * 2.0; });
+  EXPECT_EQ(once.get(), 2.0);
+  EXPECT_EQ(once.get(), 2.0);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(NodeMaps, KeysInCodePointOrderAndNewestFirst) {
+  NodeMap<RandomNext> m;
+  for (const char* k : {"a", "B", "ab"}) m[k].pushFront(RandomNext{k});
+  m["a"].pushFront(RandomNext{"a2"});
+  std::vector<std::string> keys;
+  for (const auto& [k, v] : m) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<std::string>{"B", "a", "ab"}));
+  EXPECT_EQ(m["a"].front()._rndnxt_id, "a2");
+  EXPECT_EQ(m["a"][1]._rndnxt_id, "a");
+
+  MeaningfullNodes empty;
+  MeaningfullNodes back = fromGeneric(toGeneric(withBNode("n1")));
+  EXPECT_EQ(back._bnodes.count("n1"), 1u);
+  EXPECT_TRUE(empty._connections.empty());
+}
+
+TEST(ConnectionList, IndexesBothEndsInListOrder) {
+  ConnectionList cs{Cn("a", "b"), Cn("b", "a"), Cn("a", "a"), Cn("c", "b")};
+  auto starts = cs.startingAt("a");
+  EXPECT_EQ(std::vector<std::size_t>(starts.begin(), starts.end()), (std::vector<std::size_t>{0, 2}));
+  auto ends = cs.endingAt("b");
+  EXPECT_EQ(std::vector<std::size_t>(ends.begin(), ends.end()), (std::vector<std::size_t>{0, 3}));
+  EXPECT_TRUE(cs.startingAt("zz").empty());
+  ConnectionList copy = cs;
+  EXPECT_EQ(copy, cs);
+}
+
+TEST(NodeStructure, PureResultLeavesStateAndLogsNothing) {
+  auto o = runNodeStructure(pureResult(7), settings, withBNode("n1"));
+  EXPECT_EQ(o.result, 7);
+  EXPECT_EQ(o.nodes._bnodes.count("n1"), 1u);
+  EXPECT_TRUE(messages(o.log).empty());
+}
+
+TEST(NodeStructure, LogOrderUnderEveryChainingOperation) {
+  const std::vector<std::string> expected{"n1", "n2", "n3"};
+  auto a = replaceResult(1, logs({"n1"}));
+  auto b = replaceResult(2, logs({"n2", "n3"}));
+  EXPECT_EQ(messages(runNodeStructure(bindStep(a, [b](int) { return b; }), settings, {}).log), expected);
+  EXPECT_EQ(messages(runNodeStructure(thenStep(a, b), settings, {}).log), expected);
+  EXPECT_EQ(messages(runNodeStructure(beforeStep(a, b), settings, {}).log), expected);
+  auto f = replaceResult(std::function<int(int)>([](int x) { return x * 10; }), logs({"n1"}));
+  auto applied = runNodeStructure(applyResult(f, b), settings, {});
+  EXPECT_EQ(messages(applied.log), expected);
+  EXPECT_EQ(applied.result, 20);
+  auto combined = runNodeStructure(combineResults([](int x, int y) { return x + y; }, a, b), settings, {});
+  EXPECT_EQ(messages(combined.log), expected);
+  EXPECT_EQ(combined.result, 3);
+  EXPECT_EQ(runNodeStructure(mapResult([](int x) { return x + 1; }, a), settings, {}).result, 2);
+}
+
+TEST(NodeStructure, BindPassesResultAndState) {
+  auto write = writeNodes(withBNode("w"));
+  auto step = bindStep(thenStep(write, pureResult(std::string("k"))), [](std::string key) {
+    return updateNodes([key](MeaningfullNodes c) { return std::make_pair(c._bnodes.count("w") + key.size(), std::move(c)); });
+  });
+  EXPECT_EQ(runNodeStructure(step, settings, {}).result, 2u);
+  EXPECT_EQ(runNodeStructure(thenStep(write, readNodes()), settings, {}).result._bnodes.count("w"), 1u);
+
+  // beforeStep: the first result, the second's node maps.
+  auto before = runNodeStructure(beforeStep(pureResult(5), write), settings, {});
+  EXPECT_EQ(before.result, 5);
+  EXPECT_EQ(before.nodes._bnodes.count("w"), 1u);
+}
+
+TEST(NodeStructure, ListenPassAndSettings) {
+  auto listened = runNodeStructure(listenLog(logs({"e"})), settings, {});
+  EXPECT_EQ(messages(listened.result.second), (std::vector<std::string>{"e"}));
+  EXPECT_EQ(messages(listened.log), (std::vector<std::string>{"e"}));
+
+  using Pass = std::pair<int, std::function<Log(Log)>>;
+  auto dropAll = replaceResult(Pass{4, [](Log) { return Log{}; }}, logs({"dropped"}));
+  auto passed = runNodeStructure(thenStep(logs({"kept"}), passLog(dropAll)), settings, {});
+  EXPECT_EQ(passed.result, 4);
+  EXPECT_EQ(messages(passed.log), (std::vector<std::string>{"kept"}));
+
+  auto quiet = [](TolvarConfig s) {
+    s._verbosity = {};
+    return s;
+  };
+  auto inner = withSettings(quiet, readSettingsWith([](const TolvarConfig& s) { return holdsAll(s._verbosity); }));
+  auto both = combineResults([](bool in, TolvarConfig out) { return std::make_pair(in, holdsAll(out._verbosity)); }, inner,
+                             readSettings());
+  auto result = runNodeStructure(both, settings, {}).result;
+  EXPECT_FALSE(result.first);
+  EXPECT_TRUE(result.second);
+
+  auto eval = evalNodeStructure(resultWithLog(std::make_pair(9, note("r"))), settings, {});
+  EXPECT_EQ(eval.first, 9);
+  EXPECT_EQ(messages(eval.second), (std::vector<std::string>{"r"}));
+}
+
+TEST(NodeStructure, FailureInAnEntryShowsWhenTheLogIsRead) {
+  auto failing = appendLog(Log::later([]() -> ApplicationLog { throw Failure("unreadable coordinate"); }));
+  auto step = thenStep(thenStep(logs({"before"}), failing), logs({"after"}));
+  auto o = runNodeStructure(step, settings, {});  // running the chain does not fail
+  std::vector<std::string> printed;
+  try {
+    o.log.forEach([&printed](const ApplicationLog& e) { printed.push_back(logLineText(e)); });
+    FAIL();
+  } catch (const Failure& f) {
+    EXPECT_STREQ(f.what(), "unreadable coordinate");
+  }
+  EXPECT_EQ(printed, (std::vector<std::string>{"before"}));
+  EXPECT_THROW(runNodeStructure(failStep<int>("boom"), settings, {}), Failure);
+}
+
+TEST(Log, EntriesOtherThanNotesPrintEmptyAndLongChainsJoinCheaply) {
+  Log w = Log::entry(OtherError{"x"}) + Log::entry(Dump{"d"}) + Log::entry(ApplicationLogEmpty{}) + note("n");
+  EXPECT_EQ(messages(w), (std::vector<std::string>{"", "", "", "n"}));
+  EXPECT_TRUE((Log{} + Log{}).isEmpty());
+
+  // Many joins, nested either way: each join is one node; reading and releasing do not recurse.
+  Log left, right;
+  for (int i = 0; i < 200000; ++i) {
+    left = left + note("x");
+    right = note("y") + right;
+  }
+  std::size_t count = 0;
+  (left + right).forEach([&count](const ApplicationLog&) { ++count; });
+  EXPECT_EQ(count, 400000u);
+
+  auto step = pureResult(Unit{});
+  for (int i = 0; i < 1000; ++i) step = thenStep(step, appendLog(note("s")));
+  EXPECT_EQ(messages(runNodeStructure(step, settings, {}).log).size(), 1000u);
+
+  int produced = 0;
+  Log streamed = Log::stream([&produced](const Log::Sink& sink) {
+    for (int i = 0; i < 3; ++i) sink(Note{std::to_string(++produced)});
+  });
+  EXPECT_EQ(messages(note("a") + streamed), (std::vector<std::string>{"a", "1", "2", "3"}));
+}
+
+TEST(Records, FreshBranchAndFirstAlternative) {
+  Branch b;
+  EXPECT_TRUE(b._b_buildFromTamplate.empty());
+  EXPECT_FALSE(b._b_overrideNext.has_value());
+  EXPECT_EQ(IsDisplayOnNewPageNode({"d"}).index(), 3u);
+  EXPECT_EQ(IsRandomNext({"r"}).index(), 5u);
+  EXPECT_TRUE(firstAlternativeOf(IsBNode(BNode{"n", {}, {}, "", false, {}, false, {}})).has_value());
+  EXPECT_FALSE(firstAlternativeOf(IsRandomNext({"r"})).has_value());
+  ApplicationLog e = OtherError{"o"};
+  EXPECT_EQ(firstAlternativeOf(e)->message, "o");
+}

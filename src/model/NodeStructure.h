@@ -2,6 +2,7 @@
 // The processing context: a step reads the settings, threads the node maps and appends to a log.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -26,8 +27,9 @@ struct Outcome {
   Log log;
 };
 
-/// A step with result type T. Steps are values: they can be stored, passed and chained before
-/// they run. The node maps are handed from step to step by value, so a chain moves them along.
+/// A step with result type T. Steps are immutable values: they can be stored, passed and chained
+/// before they run, and copies share one function. The node maps are handed from step to step by
+/// value, so a chain moves them along.
 template <class T>
 class NodeStructure {
  public:
@@ -35,13 +37,13 @@ class NodeStructure {
   using Function = std::function<Outcome<T>(const TolvarConfig&, MeaningfullNodes)>;
 
   /// The step that calls `f` with the settings and the node maps.
-  explicit NodeStructure(Function f) : run_(std::move(f)) {}
+  explicit NodeStructure(Function f) : run_(std::make_shared<const Function>(std::move(f))) {}
 
   /// Runs the step with the settings `s` and the node maps `c`.
-  Outcome<T> run(const TolvarConfig& s, MeaningfullNodes c) const { return run_(s, std::move(c)); }
+  Outcome<T> run(const TolvarConfig& s, MeaningfullNodes c) const { return (*run_)(s, std::move(c)); }
 
  private:
-  Function run_;
+  std::shared_ptr<const Function> run_;
 };
 
 template <class T>
