@@ -125,7 +125,7 @@ TEST(Collection, ThirteenNotesForAChainOfThree) {
   auto list = [&](const std::string& name, const std::string& related) {
     return "\"[" + node(name, related) + "," + node(name, "") + "]\"";
   };
-  const std::string db = R"(DirectConnection (BNR \\\"b\\\"))", dc = R"(DirectConnection (BNR \\\"c\\\"))";
+  const std::string db = R"(DirectConnection (BNR \"b\"))", dc = R"(DirectConnection (BNR \"c\"))";
   const std::vector<std::string> expected = {
       list("a", db),      "\"c-DirectConnection (BNR \\\"b\\\")\"", "\"s'-DirectConnection (BNR \\\"b\\\")\"",
       list("b", dc),      "\"s-DirectConnection (BNR \\\"b\\\")\"",  "\"c-DirectConnection (BNR \\\"c\\\")\"",
@@ -194,7 +194,7 @@ TEST(BranchBuilding, NamesOptionsAndNextOrder) {
   maps._altContent["ac"] = FrontList<AltContent>{AltContent{"ac", {}, "Later", 30}};
   maps._autoContinue["au"] = FrontList<AutoContinue>{AutoContinue{"au", std::nullopt}};
 
-  CollectedSet set = CollectedSet::ofContribution({D("n2"), O("g1", "n2"), O("nogoto", "n2"), D("missing")});
+  CollectedSet set = CollectedSet::ofContribution({D("n2"), D("missing"), O("g1", "n2"), O("nogoto", "n2")});
   auto o = buildBranchesStage(set).run(quiet, maps);
   ASSERT_EQ(o.result.size(), 4u);
   const Branch& direct = *o.result[0];

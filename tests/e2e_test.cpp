@@ -243,7 +243,9 @@ TEST(EndToEnd, FailuresEndWithStatusOneAndNameTheFile) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(row.errorMentions), std::string::npos) << r.err;
     EXPECT_FALSE(box.exists(row.output));
-    if (std::string(row.name) != "linked file missing") EXPECT_EQ(r.out, "");
+    if (std::string(row.name) != "linked file missing") {
+      EXPECT_EQ(r.out, "");
+    }
   }
 }
 
