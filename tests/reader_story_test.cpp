@@ -14,40 +14,30 @@
 namespace bp {
 namespace {
 
-/// The parsed story drawing.
-doc::Document storyDrawing() {
-  const std::string path = std::string(BRANCHPAGE_FIXTURES) + "/reader/story.fodg";
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  doc::ParseOutcome parsed = doc::parseXml(bytes.str(), path);
-  if (const auto* error = std::get_if<doc::ParseError>(&parsed)) ADD_FAILURE() << error->message;
-  return std::get<doc::Document>(std::move(parsed));
+/// The story drawing, parsed once.
+const doc::Document& storyDrawing() {
+  static const doc::Document drawing = [] {
+    const std::string path = std::string(BRANCHPAGE_FIXTURES) + "/reader/story.fodg";
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    doc::ParseOutcome parsed = doc::parseXml(bytes.str(), path);
+    if (const auto* error = std::get_if<doc::ParseError>(&parsed)) ADD_FAILURE() << error->message;
+    return std::get<doc::Document>(std::move(parsed));
+  }();
+  return drawing;
 }
 
-class ReaderStory : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    drawing_ = new doc::Document(storyDrawing());
-    nodes_ = new std::vector<const doc::Node*>(doc::descendants(drawing_->nodes));
-  }
-  static void TearDownTestSuite() {
-    delete nodes_;
-    delete drawing_;
-  }
-  /// Every story node among the elements below the root, in document order.
-  static std::vector<Meaningfull> classified() {
-    std::vector<Meaningfull> out;
-    for (const doc::Node* n : *nodes_)
-      if (doc::asElement(*n))
-        if (std::optional<Meaningfull> m = getMeaningfull(*n)) out.push_back(std::move(*m));
-    return out;
-  }
-  static inline doc::Document* drawing_ = nullptr;
-  static inline std::vector<const doc::Node*>* nodes_ = nullptr;
-};
+/// Every story node among the elements below the drawing's root, in document order.
+std::vector<Meaningfull> classified() {
+  std::vector<Meaningfull> out;
+  for (const doc::Node* n : doc::descendants(storyDrawing().nodes))
+    if (doc::asElement(*n))
+      if (std::optional<Meaningfull> m = getMeaningfull(*n)) out.push_back(std::move(*m));
+  return out;
+}
 
-TEST_F(ReaderStory, ShapesClassifyAsTheReadmeDescribes) {
+TEST(ReaderStory, ShapesClassifyAsTheReadmeDescribes) {
   std::vector<Meaningfull> nodes = classified();
   std::map<std::size_t, int> kinds;
   for (const Meaningfull& m : nodes) ++kinds[m.index()];
@@ -88,8 +78,8 @@ TEST_F(ReaderStory, ShapesClassifyAsTheReadmeDescribes) {
   EXPECT_EQ(a._ac_content.rfind("You hesitate.", 0), 0u);
 }
 
-TEST_F(ReaderStory, ConnectorsJoinEveryShape) {
-  std::vector<std::optional<Connection>> connections = connectionsFromNodes(*nodes_);
+TEST(ReaderStory, ConnectorsJoinEveryShape) {
+  std::vector<std::optional<Connection>> connections = connectionsFromNodes(doc::descendants(storyDrawing().nodes));
   ASSERT_EQ(connections.size(), 32u);
   std::set<std::string> touched;
   for (const std::optional<Connection>& c : connections) {
