@@ -118,8 +118,9 @@ TEST(HtmlReading, DocumentTypeAndComments) {
   Document d = html("<!DOCTYPE html>\n<html><!-- note --></html>\n");
   EXPECT_EQ(d.doctype, "html");
   EXPECT_EQ(d.nodes, (Nodes{el("html", {}, {Comment{" note "}}), text("\n")}));
-  EXPECT_EQ(html("<!doctype HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\r\nx").doctype,
-            "HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\"");
+  Document old = html("<!doctype HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\r\nx");
+  EXPECT_EQ(old.doctype, "HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\"");
+  EXPECT_EQ(old.nodes, (Nodes{text("x")}));
   EXPECT_EQ(html("<!DOCTYPE html>\n\nx").nodes, (Nodes{text("\nx")}));
   // Only a leading declaration is the document type; others, like any "<!...>", are comments.
   Document late = html("x<!DOCTYPE html><![CDATA[y]]><!---->");
