@@ -122,7 +122,9 @@ void onComment(void* ctx, const xmlChar* value) {
 
 /// Keeps the parser's first error; warnings, and namespace complaints (names are not resolved), are ignored.
 void onError(void* ctx, xmlErrorPtr err) {
-  if (!ctx || !err || err->level < XML_ERR_ERROR || err->domain == XML_FROM_NAMESPACE) return;
+  if (!ctx || !static_cast<xmlParserCtxtPtr>(ctx)->_private || !err || err->level < XML_ERR_ERROR ||
+      err->domain == XML_FROM_NAMESPACE)
+    return;
   builderOf(ctx).fail(err->line, err->int2, view(reinterpret_cast<const xmlChar*>(err->message)));
 }
 
@@ -193,6 +195,8 @@ struct ContextDeleter {
 }  // namespace
 
 ParseOutcome parseXml(std::string_view bytes, const std::string& source) {
+  // libxml2's loader is process-wide; it is set once, to the one that loads nothing, as a second
+  // guard behind the entity lookups above.
   static const bool loaderInstalled = (xmlInitParser(), xmlSetExternalEntityLoader(refuseToLoad), true);
   (void)loaderInstalled;
 
