@@ -1,0 +1,124 @@
+// Loading the texts of linked fill-in files from real files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "FromXmlHtmlNodes/FillInLoading.h"
+#include "model/Failure.h"
+
+namespace bp {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReaderFillIn : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("branchpage-reader-" + std::to_string(::getpid()) + "-" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  /// Writes `bytes` to a file of the temporary directory and returns its path.
+  std::string file(const std::string& name, const std::string& bytes) {
+    fs::path p = dir_ / name;
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p.string();
+  }
+  /// A fill-in linked to `path`.
+  static TextFillIn linked(const std::string& path) { return Tx("own", "playerName", "t1", path); }
+  /// Loads `fillIn`, returning what it printed on standard output.
+  static std::string loadPrinting(const TextFillIn& fillIn, TextFillIn& loaded) {
+    testing::internal::CaptureStdout();
+    loaded = loadTextFillIn(fillIn);
+    std::cout.flush();
+    return testing::internal::GetCapturedStdout();
+  }
+
+  fs::path dir_;
+};
+
+bool sameFillIn(const TextFillIn& a, const TextFillIn& b) {
+  return a._tx_content == b._tx_content && a._tx_name == b._tx_name && a._tx_id == b._tx_id && a._tx_link == b._tx_link;
+}
+
+TEST_F(ReaderFillIn, WithoutLinkNothingIsRead) {
+  TextFillIn plain = Tx("Anna", "playerName", "t1", std::nullopt);
+  TextFillIn loaded = plain;
+  EXPECT_EQ(loadPrinting(plain, loaded), "");
+  EXPECT_TRUE(sameFillIn(loaded, plain));
+  EXPECT_TRUE(emptyListIO().empty());
+}
+
+TEST_F(ReaderFillIn, BodyTextReplacesTheContent) {
+  struct Case {
+    const char* what;
+    std::string html;
+    std::string content;
+  };
+  const std::vector<Case> cases{
+      {"bold word", "<html><body><p>Hello <b>world</b></p></body></html>", "Hello world"},
+      {"head left out", "<html><head><title>T</title></head><body>B<!-- c --></body></html>", "B"},
+      {"blank body text is text", "<html><body>\n  \n</body></html>", "\n  \n"},
+      {"empty body keeps the content", "<html><body></body></html>", "own"},
+      {"only a paragraph has no body", "<p>Hi</p>", "own"},
+      {"body lying deeper", "<html><div><body>deep</body></div></html>", "own"},
+      {"two top-level elements joined", "<html><body>one</body></html>\n<html><body>two</body></html>", "onetwo"},
+      {"every body child joined", "<html><body>a</body><bodyx>b</bodyx></html>", "ab"},
+      {"empty file", "", "own"},
+  };
+  for (const Case& c : cases) {
+    std::string path = file("fill.html", c.html);
+    TextFillIn loaded;
+    EXPECT_EQ(loadPrinting(linked(path), loaded), "") << c.what;
+    EXPECT_EQ(loaded._tx_content, c.content) << c.what;
+    EXPECT_EQ(loaded._tx_name, "playerName");
+    EXPECT_EQ(loaded._tx_id, "t1");
+    EXPECT_EQ(loaded._tx_link, path);
+  }
+}
+
+TEST_F(ReaderFillIn, RejectedFilePrintsTheMessageAndKeepsTheContent) {
+  std::string broken = file("broken.html", "<html><body>x</div></body></html>");
+  std::string good = file("good.html", "<html><body>loaded</body></html>");
+  TextFillIn first;
+  std::string printed = loadPrinting(linked(broken), first);
+  EXPECT_TRUE(sameFillIn(first, linked(broken)));
+  ASSERT_FALSE(printed.empty());
+  EXPECT_EQ(printed.rfind(broken + ":1:", 0), 0u) << printed;
+  EXPECT_EQ(printed.find('\n'), printed.size() - 1) << printed;
+
+  TextFillIn second;
+  EXPECT_EQ(loadPrinting(linked(good), second), "");
+  EXPECT_EQ(second._tx_content, "loaded");
+}
+
+TEST_F(ReaderFillIn, UnreadableFileIsAFailureNamingFileAndReason) {
+  struct Case {
+    std::string path;
+    const char* reason;
+  };
+  const std::vector<Case> cases{{(dir_ / "missing.html").string(), "No such file or directory"},
+                                {dir_.string(), "Is a directory"}};
+  for (const Case& c : cases) {
+    try {
+      loadTextFillIn(linked(c.path));
+      ADD_FAILURE() << c.path << " was read";
+    } catch (const Failure& f) {
+      std::string message = f.what();
+      EXPECT_NE(message.find(c.path), std::string::npos) << message;
+      EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace bp
