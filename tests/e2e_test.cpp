@@ -86,11 +86,11 @@ std::string quoted(const std::string& text) {
   return q + "\"";
 }
 
-/// The elements of a parsed page whose "value" attribute is `value`.
+/// The data elements of a parsed page whose "value" attribute is `value`.
 void collect(const std::vector<bp::doc::Node>& nodes, const std::string& value, std::vector<const bp::doc::Element*>& out) {
   for (const bp::doc::Node& n : nodes)
     if (const auto* e = bp::doc::asElement(n)) {
-      if (auto v = bp::doc::attribute(*e, "value"); v && *v == value) out.push_back(e);
+      if (auto v = bp::doc::attribute(*e, "value"); e->tag == "data" && v && *v == value) out.push_back(e);
       collect(e->children, value, out);
     }
 }
