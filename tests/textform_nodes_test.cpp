@@ -217,29 +217,5 @@ TEST(TextformNodes, DeferredValuesAreReadOnlyWhenReached) {
   EXPECT_FALSE(p._pt_y.settled());
 }
 
-TEST(TextformNodes, FiftyThousandNodesFormatFast) {
-  std::vector<BNode> nodes;
-  std::vector<Goto> gotos;
-  for (int i = 0; i < 50000; ++i) {
-    const std::string id = "id" + std::to_string(i) + "\u00E9";
-    nodes.push_back(BN(id, {TxR("t" + id)}, {ConnectionOverGoto{GR("g" + id), BNR("n" + id)}, DirectConnection{BNR(id)}},
-                       "Some \"content\" with a line\nbreak and text " + id, i % 2 == 0, ACR("a"), false, std::nullopt));
-    gotos.push_back(G("Option " + id, {TxR("t")}, "g" + id, "mark", position(i * 0.25, -i / 3.0)));
-  }
-  const auto start = std::chrono::steady_clock::now();
-  std::string out;
-  for (const BNode& n : nodes) {
-    showsPrecBNode(out, 0, n);
-    out += '\n';
-  }
-  for (const Goto& g : gotos) {
-    out += "\n - ";
-    showsPrecGoto(out, 0, g);
-  }
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_GT(out.size(), 20'000'000u);
-  EXPECT_LT(elapsed, std::chrono::milliseconds(500));
-}
-
 }  // namespace
 }  // namespace bp

@@ -1,6 +1,31 @@
 #pragma once
 // Reading HTML documents (the template, linked fill-in files, branch texts).
+//
+// The reader builds exactly the nodes the text writes:
+// - No element is added: a text without markup is one text node, an empty text gives no node;
+//   there is no implied html, head, body or paragraph, and no element is closed by another's start.
+// - Tag and attribute names keep the letter case written. Attributes keep their order, duplicates
+//   included. A value may be double-quoted, single-quoted, unquoted or absent (the empty value).
+// - Character references: decimal (&#233;), hexadecimal (&#xE9;) and the HTML 4 names (&eacute;),
+//   each ending in ";", in text and in attribute values. A reference that is unknown, unterminated
+//   or names no Unicode scalar value stays literal text; so does a "<" that is not followed by a
+//   letter, "!" or "/" and a letter.
+// - The void elements (area, base, br, col, embed, hr, img, input, link, meta, param, source,
+//   track, wbr) have no children and no end tag; "/>" ends any element; script and style hold
+//   their content, up to their end tag, as one raw text node (no references replaced).
+// - An end tag closes the nearest open element of the same name (ASCII case ignored) and every
+//   element opened inside it; elements still open at the end of the input are closed there.
+// - A "<!DOCTYPE ...>" at the very start becomes the document type (the text after the keyword,
+//   blanks trimmed) and one line break right after it is skipped; "<!--...-->" is a comment, and so
+//   is any other "<!...>" (its text between "<!" and ">").
+// - The input is UTF-8 (a leading byte-order mark is skipped); the document's encoding is "UTF-8".
+//
+// It rejects, with "SOURCE:LINE:COLUMN: what is wrong" (1-based line and column, columns counted
+// in characters): bytes that are not UTF-8, an end tag that closes no open element, a tag,
+// comment or quoted value still open at the end of the input, and elements nested deeper than
+// maxHtmlDepth. It runs in linear time and never recurses over the nesting.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,7 +33,15 @@
 
 namespace bp::doc {
 
+/// The deepest nesting of elements the reader accepts.
+inline constexpr std::size_t maxHtmlDepth = 1000;
+
 /// Parses `bytes` (UTF-8) as an HTML document; `source` names the input in messages.
 ParseOutcome parseHtml(std::string_view bytes, const std::string& source);
+
+/// Whether `tag` names a void element (ASCII case ignored).
+bool isVoidElement(std::string_view tag);
+/// Whether `tag` names an element whose content is raw text: script or style (ASCII case ignored).
+bool isRawTextElement(std::string_view tag);
 
 }  // namespace bp::doc

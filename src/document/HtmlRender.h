@@ -2,6 +2,7 @@
 // Writing HTML documents.
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "document/Node.h"
@@ -11,8 +12,20 @@ namespace bp::doc {
 /// Receives the rendered bytes piece by piece.
 using ByteSink = std::function<void(std::string_view)>;
 
-/// Writes `d` as HTML into `sink`: the document type first when there is one, then every node.
-/// Throws Failure for a void element with children or a raw-text element with element children.
+/// Writes `d` as HTML (UTF-8) into `sink`, in chunks of some kilobytes: the document type first
+/// when there is one ("<!DOCTYPE ...>" and a line break), then every node in document order.
+/// - Attribute values go in single quotes; a value holding a single quote and no double quote goes
+///   in double quotes; in a value holding both, each single quote is written "&apos;". An empty
+///   value is written as the bare name, except href of an a element, written href=''.
+/// - In text "&", "<" and ">" are escaped, in values "&" and the enclosing quote; the text of
+///   script and style is written as it stands. Void elements get no end tag.
+/// Reading the bytes back as HTML gives the same nodes (adjacent text nodes come back as one).
+/// Throws Failure for a void element with children ("TAG must be empty") and for a script or
+/// style element with element or comment children ("TAG cannot contain child elements or
+/// comments"); the bytes rendered before the refused element have reached the sink by then.
 void renderHtml(const Document& d, const ByteSink& sink);
+
+/// The bytes renderHtml writes for `d`, as one string.
+std::string renderedHtml(const Document& d);
 
 }  // namespace bp::doc

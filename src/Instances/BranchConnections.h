@@ -1,0 +1,55 @@
+#pragma once
+// How a branch node leads on to other branch nodes: directly, or over a goto to the first branch
+// node that the goto's connectors lead to.
+
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "Instances/NodeInstances.h"
+#include "Instances/Steps.h"
+#include "capabilities/Capabilities.h"
+#include "model/Connections.h"
+#include "model/NodeMaps.h"
+#include "model/NodeStructure.h"
+#include "model/Nodes.h"
+
+namespace bp {
+
+/// The branch node that the goto `gotoId` leads to: the newest one stored under the end of the
+/// first connector that starts at the goto and ends elsewhere, at an id of a branch node; null
+/// when there is none.
+const BNode* firstBranchNodeAfterGoto(std::string_view gotoId, const MeaningfullNodes& nodes);
+
+/// For a connected branch node: the step that runs `step` once and puts a direct connection to it
+/// in front of its node's connections. For a connected goto: the same with the connection over the
+/// goto to the branch node it leads to (looked up in the node maps that `step` left), or nothing
+/// when it leads to none. For any other kind: `step` itself.
+NodeStructure<BNode> connectOverGoto(const Meaningfull& connected, NodeStructure<BNode> step);
+
+// ---- PosessingConnectionToOtherBrach ----
+
+/// The ways in which the branch node leads on, newest first.
+inline FrontList<ConnectionOverSomething> getConnections(const BNode& n) { return n._bn_branchRelated; }
+/// The ways in which a branch node leads on; the empty list for the other kinds.
+inline FrontList<ConnectionOverSomething> getConnections(const Meaningfull& m) {
+  if (const BNode* b = std::get_if<BNode>(&m)) return getConnections(*b);
+  return {};
+}
+/// The branch node with a direct connection to a connected branch node, or with the connection
+/// over a connected goto to the branch node that `lookup` answers for the goto's id; unchanged otherwise.
+BNode addConnection(const Meaningfull& connected, const ConnectionLookup<BNode>& lookup, BNode n);
+/// A branch node changed as by the branch-node form, with only branch nodes counting among the
+/// answers of `lookup`; the other kinds unchanged.
+Meaningfull addConnection(const Meaningfull& connected, const ConnectionLookup<Meaningfull>& lookup, Meaningfull n);
+/// `connectOverGoto`; the lookup is not needed, the node maps answer it.
+inline NodeStructure<BNode> addConnection(const Meaningfull& connected, const ConnectionLookup<NodeStructure<BNode>>&,
+                                          NodeStructure<BNode> step) {
+  return connectOverGoto(connected, std::move(step));
+}
+/// Runs `step` once; a branch node is changed as by `connectOverGoto`, any other kind stands.
+NodeStructure<Meaningfull> addConnection(const Meaningfull& connected,
+                                         const ConnectionLookup<NodeStructure<Meaningfull>>& lookup,
+                                         NodeStructure<Meaningfull> step);
+
+}  // namespace bp

@@ -1,0 +1,39 @@
+#pragma once
+// The node store: nodes of every kind inserted into the node maps and found by id or by reference.
+// A node goes in front of the list under its id; nothing stored is ever compared, removed or replaced.
+
+#include <string_view>
+#include <vector>
+
+#include "Instances/NodeKinds.h"
+#include "model/NodeMaps.h"
+#include "model/Nodes.h"
+#include "model/References.h"
+
+namespace bp {
+
+/// `store` with `node` put in front of the list under its id in the map of its kind.
+MeaningfullNodes insertMeaningfull(const Meaningfull& node, MeaningfullNodes store);
+/// The nodes stored under the reference's id in the map of the reference's kind, newest first.
+std::vector<Meaningfull> lookupByReference(const MeaningfullReferences& r, const MeaningfullNodes& store);
+/// The nodes of every kind stored under `id`: branch nodes, gotos, text fill-ins, display-on-new-page,
+/// alternative-content, auto-continue, then random-next nodes, each kind newest first.
+std::vector<Meaningfull> lookupById(std::string_view id, const MeaningfullNodes& store);
+
+/// The records stored under `id` in one map, newest first; the empty list when `id` is no key.
+template <class N>
+std::vector<N> storedUnder(const NodeMap<N>& map, std::string_view id) {
+  auto it = map.find(id);
+  if (it == map.end()) return {};
+  return std::vector<N>(it->second.begin(), it->second.end());
+}
+
+/// The record stored last under `id` in one map, or null when there is none.
+template <class N>
+const N* newestUnder(const NodeMap<N>& map, std::string_view id) {
+  auto it = map.find(id);
+  if (it == map.end() || it->second.empty()) return nullptr;
+  return &it->second.front();
+}
+
+}  // namespace bp

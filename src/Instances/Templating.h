@@ -1,0 +1,90 @@
+#pragma once
+// Filling a node's displayable text: "&gt;" and "&lt;" restored, then every placeholder "${name}"
+// replaced by the content of the connected text fill-in of that name.
+
+#include <concepts>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Instances/NodeInstances.h"
+#include "Instances/NodeStore.h"
+#include "Instances/Steps.h"
+#include "capabilities/Capabilities.h"
+#include "model/NodeMaps.h"
+#include "model/NodeStructure.h"
+#include "model/Nodes.h"
+
+namespace bp {
+
+/// `text` with every occurrence of the non-empty `needle` replaced by `replacement`, occurrences
+/// found left to right without overlap before any is replaced.
+std::string replaceAll(std::string_view needle, std::string_view replacement, std::string_view text);
+/// `text` with the placeholder of each fill-in, front to back, replaced by its content.
+std::string substituteFillIns(const std::vector<TextFillIn>& fills, std::string text);
+/// The node's displayable text with "&gt;" and "&lt;" restored and its placeholders filled from `fills`.
+std::string unescapeAndFill(const Meaningfull& node, const std::vector<TextFillIn>& fills);
+/// The fill-ins stored under each reference's id in `_textFillIn`, reference by reference, each
+/// list newest first.
+std::vector<TextFillIn> fillInsFor(const FrontList<TextFillInReference>& references, const MeaningfullNodes& nodes);
+
+// ---- PosessingTextRelatedMa ----
+
+/// Runs `step` once; yields the fill-ins that its node's references name in the node maps it left.
+template <ContainingTextFillinReferences A>
+NodeStructure<std::vector<TextFillIn>> getTextRelatedMa(NodeStructure<A> step) {
+  return mapResultWithNodes(
+      [](const A& v, const MeaningfullNodes& nodes) { return fillInsFor(getTextFillinReferences(v), nodes); },
+      std::move(step));
+}
+/// `getTextRelatedMa` for a step of a node of any kind.
+inline NodeStructure<std::vector<TextFillIn>> resolveTextRelated(NodeStructure<Meaningfull> step) {
+  return getTextRelatedMa(std::move(step));
+}
+
+// ---- TemplateApplicable ----
+
+/// Runs `step` once; yields its node's filled text, from the fill-ins in the node maps it left.
+template <class T>
+requires requires(const T& v) {
+  { toMeaningfull(v) } -> std::same_as<Meaningfull>;
+}
+NodeStructure<std::string> templatedContentOf(NodeStructure<T> step) {
+  return mapResultWithNodes(
+      [](const T& v, const MeaningfullNodes& nodes) {
+        Meaningfull node = toMeaningfull(v);
+        return unescapeAndFill(node, fillInsFor(getTextFillinReferences(node), nodes));
+      },
+      std::move(step));
+}
+/// `templatedContentOf`.
+template <class A>
+requires PosessingContent<A> && OneOfMeaningfull<A> NodeStructure<std::string> templatedContent(NodeStructure<A> step) {
+  return templatedContentOf(std::move(step));
+}
+/// Runs `step` once; yields its node with the displayable text replaced by the filled text.
+template <class A>
+requires PosessingContent<A> && OneOfMeaningfull<A> NodeStructure<A> applyTemplate(NodeStructure<A> step) {
+  return mapResultWithNodes(
+      [](A v, const MeaningfullNodes& nodes) {
+        Meaningfull node = toMeaningfull(v);
+        return setContent(unescapeAndFill(node, fillInsFor(getTextFillinReferences(node), nodes)), std::move(v));
+      },
+      std::move(step));
+}
+
+// ---- ContainingTextFillins ----
+
+/// Runs `step` once; yields the newest fill-in stored under the id it yields, absent when there is none.
+inline NodeStructure<std::optional<TextFillIn>> findTextFillin(NodeStructure<std::string> step) {
+  return mapResultWithNodes(
+      [](const std::string& id, const MeaningfullNodes& nodes) -> std::optional<TextFillIn> {
+        if (const TextFillIn* t = newestUnder(nodes._textFillIn, id)) return *t;
+        return std::nullopt;
+      },
+      std::move(step));
+}
+
+}  // namespace bp

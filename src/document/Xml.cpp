@@ -1,0 +1,230 @@
+#include "document/Xml.h"
+
+#include "model/Failure.h"
+
+#include <libxml/SAX2.h>
+#include <libxml/entities.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlIO.h>
+
+#include <climits>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace bp::doc {
+namespace {
+
+/// Collects the parser's events into the node model; open elements wait on a stack.
+struct TreeBuilder {
+  const std::string& source;
+  xmlParserCtxtPtr document;   // the context of the document itself, not of an entity's text
+  std::size_t budget;          // bytes the nodes may still take: entity expansion cannot blow up memory
+  std::vector<Node> topLevel;
+  std::vector<Element> open;
+  std::string pendingText;
+  std::optional<std::string> error;
+
+  /// The list that receives the next node: the children of the innermost open element.
+  std::vector<Node>& current() { return open.empty() ? topLevel : open.back().children; }
+
+  /// Ends the run of character data read so far, making it one text node.
+  void flushText() {
+    if (pendingText.empty()) return;
+    current().push_back(Text{std::move(pendingText)});
+    pendingText.clear();
+  }
+
+  /// Charges `bytes` of node content against the budget; false, with the parse stopped, once it is spent.
+  bool charge(void* ctx, std::size_t bytes) {
+    if (bytes <= budget) {
+      budget -= bytes;
+      return true;
+    }
+    failHere("entity references expand to too much text");
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+    if (ctx != document) xmlStopParser(document);
+    return false;
+  }
+
+  /// Keeps the first error, placed where the document is being read.
+  void failHere(std::string_view message) {
+    fail(xmlSAX2GetLineNumber(document), xmlSAX2GetColumnNumber(document), message);
+  }
+
+  /// Keeps the first error as "SOURCE:LINE:COLUMN: message".
+  void fail(int line, int column, std::string_view message) {
+    if (error) return;
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.remove_suffix(1);
+    error = source + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + std::string(message);
+  }
+};
+
+/// The text of a libxml2 string.
+std::string_view view(const xmlChar* s) { return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view(); }
+
+/// The builder behind a parser context (nested entity contexts share it).
+TreeBuilder& builderOf(void* ctx) { return *static_cast<TreeBuilder*>(static_cast<xmlParserCtxtPtr>(ctx)->_private); }
+
+/// A qualified name as written: the prefix, a colon and the local name, or the local name alone.
+std::string qualifiedName(const xmlChar* prefix, const xmlChar* localname) {
+  std::string name;
+  if (prefix) (name += view(prefix)) += ':';
+  name += view(localname);
+  return name;
+}
+
+/// An element starts: names as written, attributes in document order.
+void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar*, int, const xmlChar**,
+                    int attributeCount, int, const xmlChar** attributes) {
+  TreeBuilder& b = builderOf(ctx);
+  if (b.error) return;
+  b.flushText();
+  Element e{qualifiedName(prefix, localname), {}, {}};
+  std::size_t size = e.tag.size() + 1;
+  e.attributes.reserve(static_cast<std::size_t>(attributeCount));
+  for (int i = 0; i < attributeCount; ++i) {
+    const xmlChar* const* a = attributes + 5 * i;  // local name, prefix, URI, value start, value end
+    Attribute& added = e.attributes.emplace_back(Attribute{
+        qualifiedName(a[1], a[0]),
+        std::string(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]))});
+    size += added.name.size() + added.value.size() + 1;
+  }
+  if (b.charge(ctx, size)) b.open.push_back(std::move(e));
+}
+
+/// The innermost open element ends and joins its parent.
+void onEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+  TreeBuilder& b = builderOf(ctx);
+  if (b.error || b.open.empty()) return;
+  b.flushText();
+  Element e = std::move(b.open.back());
+  b.open.pop_back();
+  b.current().push_back(std::move(e));
+}
+
+/// Character data, CDATA and references' replacement text all extend the current run.
+void onCharacters(void* ctx, const xmlChar* chars, int len) {
+  TreeBuilder& b = builderOf(ctx);
+  if (b.error || !b.charge(ctx, static_cast<std::size_t>(len))) return;
+  b.pendingText.append(reinterpret_cast<const char*>(chars), static_cast<std::size_t>(len));
+}
+
+/// A comment becomes a node and ends the current run of text.
+void onComment(void* ctx, const xmlChar* value) {
+  TreeBuilder& b = builderOf(ctx);
+  if (b.error) return;
+  b.flushText();
+  std::string text(view(value));
+  if (b.charge(ctx, text.size() + 1)) b.current().push_back(Comment{std::move(text)});
+}
+
+/// Keeps the parser's first error; warnings, and namespace complaints (names are not resolved), are ignored.
+void onError(void* ctx, xmlErrorPtr err) {
+  if (!ctx || !err || err->level < XML_ERR_ERROR || err->domain == XML_FROM_NAMESPACE) return;
+  builderOf(ctx).fail(err->line, err->int2, view(reinterpret_cast<const xmlChar*>(err->message)));
+}
+
+/// Whether an entity lives outside the document.
+bool isExternal(const xmlEntity* e) {
+  return e && (e->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY || e->etype == XML_EXTERNAL_GENERAL_UNPARSED_ENTITY ||
+               e->etype == XML_EXTERNAL_PARAMETER_ENTITY);
+}
+
+/// Refuses an external entity before the parser would fetch it.
+xmlEntityPtr refuseExternal(void* ctx, xmlEntityPtr e) {
+  if (!isExternal(e)) return e;
+  auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+  builderOf(ctx).failHere("external entity '" + std::string(view(e->name)) + "' is not loaded");
+  ctxt->wellFormed = 0;
+  return nullptr;
+}
+
+/// Looks up a general entity: the predefined ones, then those the document declares.
+xmlEntityPtr onGetEntity(void* ctx, const xmlChar* name) {
+  auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+  if (ctxt->inSubset == 0)
+    if (xmlEntityPtr predefined = xmlGetPredefinedEntity(name)) return predefined;
+  return refuseExternal(ctx, xmlGetDocEntity(ctxt->myDoc, name));
+}
+
+/// Looks up a parameter entity that the document declares.
+xmlEntityPtr onGetParameterEntity(void* ctx, const xmlChar* name) {
+  return refuseExternal(ctx, xmlGetParameterEntity(static_cast<xmlParserCtxtPtr>(ctx)->myDoc, name));
+}
+
+/// The loader behind every external resource libxml2 might still try to open: it opens none.
+xmlParserInputPtr refuseToLoad(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
+
+/// The event handler: element, text and comment events build nodes; the document type
+/// declaration is kept by libxml2's own handlers so that internal entities resolve.
+xmlSAXHandler makeHandler() {
+  xmlSAXHandler h;
+  xmlSAXVersion(&h, 2);
+  h.startElementNs = onStartElement;
+  h.endElementNs = onEndElement;
+  h.characters = onCharacters;
+  h.ignorableWhitespace = onCharacters;
+  h.cdataBlock = onCharacters;
+  h.comment = onComment;
+  h.processingInstruction = nullptr;
+  h.reference = nullptr;
+  h.getEntity = onGetEntity;
+  h.getParameterEntity = onGetParameterEntity;
+  h.resolveEntity = nullptr;
+  h.externalSubset = nullptr;
+  h.warning = nullptr;
+  h.error = nullptr;
+  h.fatalError = nullptr;
+  h.serror = onError;
+  return h;
+}
+
+/// Frees a parser context together with the document type libxml2 kept in it.
+struct ContextDeleter {
+  void operator()(xmlParserCtxtPtr ctxt) const {
+    if (ctxt->myDoc) xmlFreeDoc(ctxt->myDoc);
+    ctxt->myDoc = nullptr;
+    xmlFreeParserCtxt(ctxt);
+  }
+};
+
+}  // namespace
+
+ParseOutcome parseXml(std::string_view bytes, const std::string& source) {
+  static const bool loaderInstalled = (xmlInitParser(), xmlSetExternalEntityLoader(refuseToLoad), true);
+  (void)loaderInstalled;
+
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return ParseError{source + ":1:1: input too large"};
+  std::unique_ptr<xmlParserCtxt, ContextDeleter> ctxt(xmlNewParserCtxt());
+  if (!ctxt) throw Failure("out of memory while reading " + source);
+
+  // Without entities the nodes take less than twice the input (a single-byte encoding can double
+  // in UTF-8); the budget leaves room for that and for modest use of entities.
+  TreeBuilder builder{source, ctxt.get(), 4 * bytes.size() + (std::size_t{1} << 20), {}, {}, {}, {}};
+  xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NOENT | XML_PARSE_NONET);
+  *ctxt->sax = makeHandler();
+  ctxt->_private = &builder;
+
+  xmlParserInputBufferPtr buffer =
+      xmlParserInputBufferCreateMem(bytes.data(), static_cast<int>(bytes.size()), XML_CHAR_ENCODING_NONE);
+  xmlParserInputPtr input = buffer ? xmlNewIOInputStream(ctxt.get(), buffer, XML_CHAR_ENCODING_NONE) : nullptr;
+  if (!input) {
+    if (buffer) xmlFreeParserInputBuffer(buffer);
+    throw Failure("out of memory while reading " + source);
+  }
+  inputPush(ctxt.get(), input);
+
+  xmlParseDocument(ctxt.get());
+
+  if (!builder.error && !ctxt->wellFormed) builder.failHere("not well-formed");
+  if (builder.error) return ParseError{*builder.error};
+
+  std::string encoding = "UTF-8";
+  if (ctxt->myDoc && ctxt->myDoc->encoding) encoding = std::string(view(ctxt->myDoc->encoding));
+  else if (ctxt->encoding) encoding = std::string(view(ctxt->encoding));
+  return Document{std::move(encoding), std::nullopt, std::move(builder.topLevel)};
+}
+
+}  // namespace bp::doc

@@ -1,0 +1,154 @@
+#pragma once
+// Builders and a compact description of nodes and node maps for the capability tests.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Instances/Instances.h"
+#include "model/NodeStructure.h"
+
+namespace bp::test {
+
+inline BNode bnode(std::string name, std::string content = "") {
+  return BN(std::move(name), {}, {}, std::move(content), false, std::nullopt, false, std::nullopt);
+}
+inline Goto gotoNode(std::string id, std::string option = "") {
+  return G(std::move(option), {}, std::move(id), std::nullopt, std::optional<Point>{});
+}
+inline Goto gotoAt(std::string id, double x, double y) {
+  return G("", {}, std::move(id), std::nullopt, std::optional<Point>{Point{x, y}});
+}
+inline TextFillIn fillIn(std::string id, std::string name, std::string content) {
+  return Tx(std::move(content), std::move(name), std::move(id), std::nullopt);
+}
+inline AltContent altContent(std::string id, std::string content = "") {
+  return AC(std::move(id), {}, std::move(content), std::nullopt);
+}
+
+/// Node maps holding `nodes` (inserted in list order) and the connections.
+inline MeaningfullNodes storeOf(const std::vector<Meaningfull>& nodes, std::vector<Connection> connections = {}) {
+  MeaningfullNodes store;
+  store._connections = ConnectionList(std::move(connections));
+  for (const Meaningfull& n : nodes) store = insertMeaningfull(n, std::move(store));
+  return store;
+}
+
+/// Runs a step with default settings.
+template <class T>
+Outcome<T> runStep(const NodeStructure<T>& step, MeaningfullNodes nodes = {}) {
+  return step.run(TolvarConfig{}, std::move(nodes));
+}
+
+/// A step that yields `value`, logs `notes` and counts its runs in `*runs`.
+template <class T>
+NodeStructure<T> countedStep(T value, std::vector<std::string> notes, std::shared_ptr<int> runs) {
+  return NodeStructure<T>(
+      [value = std::move(value), notes = std::move(notes), runs](const TolvarConfig&, MeaningfullNodes c) {
+        ++*runs;
+        Log log;
+        for (const std::string& n : notes) log += Log::entry(Note{n});
+        return Outcome<T>{value, std::move(c), log};
+      });
+}
+
+/// The messages of the notes in a log, in order.
+inline std::vector<std::string> notesOf(const Log& log) {
+  std::vector<std::string> out;
+  for (const ApplicationLog& e : log.entries()) out.push_back(logLineText(e));
+  return out;
+}
+
+/// Links `node` to the nodes at the other ends of its connectors, connector by connector in list
+/// order, as the graph assembly does; `maps` become the node maps the attachments leave.
+inline Meaningfull linkNode(Meaningfull node, MeaningfullNodes& maps) {
+  const std::string id = std::visit([](const auto& n) { return getId(n); }, node);
+  const ConnectionList connections = maps._connections;
+  for (const Connection& c : connections) {
+    std::vector<DirectionAware<Meaningfull>> others;
+    if (c._cn_start == id) {
+      for (Meaningfull& y : lookupById(c._cn_end, maps)) others.push_back(ToA<Meaningfull>{std::move(y)});
+    } else if (c._cn_end == id) {
+      for (Meaningfull& y : lookupById(c._cn_start, maps)) others.push_back(FromA<Meaningfull>{std::move(y)});
+    }
+    for (DirectionAware<Meaningfull>& y : others) {
+      Outcome<Meaningfull> o = runStep(addConnectedNode(std::move(y), returning(std::move(node))), std::move(maps));
+      node = std::move(o.result);
+      maps = std::move(o.nodes);
+    }
+  }
+  return node;
+}
+
+// ---- compact descriptions ----
+
+inline std::string describe(const TextFillInReference& r) { return r.id; }
+inline std::string describe(const ConnectionOverSomething& c) {
+  if (const auto* d = std::get_if<DirectConnection>(&c)) return "direct " + d->target.id;
+  if (const auto* g = std::get_if<ConnectionOverGoto>(&c)) return "over " + g->gotoRef.id + " to " + g->target.id;
+  return "hanging " + std::get<HangingConnection>(c).gotoRef.id;
+}
+template <class T>
+std::string describeList(const FrontList<T>& list) {
+  std::string out = "[";
+  for (const T& x : list) out += (out.size() > 1 ? ", " : "") + describe(x);
+  return out + "]";
+}
+/// One line per node: its kind, id and every field that the capabilities touch.
+inline std::string describe(const Meaningfull& m) {
+  struct Describe {
+    std::string operator()(const BNode& b) const {
+      std::string s = "BNode " + b._bn_name + " content '" + b._bn_content + "' text " +
+                      describeList(b._bn_textRelated) + " branch " + describeList(b._bn_branchRelated);
+      if (b._bn_displayOnNewPage) s += " newPage";
+      if (b._bn_randomNext) s += " random";
+      if (b._bn_altContent) s += " alt " + b._bn_altContent->id;
+      if (b._bn_autoContinue) s += " auto " + b._bn_autoContinue->id;
+      return s;
+    }
+    std::string operator()(const Goto& g) const {
+      return "Goto " + g._g_id + " option '" + g._g_option + "' text " + describeList(g._g_related) +
+             (g._g_mark ? " mark " + *g._g_mark : "");
+    }
+    std::string operator()(const TextFillIn& t) const {
+      return "TextFillIn " + t._tx_id + " name '" + t._tx_name + "' content '" + t._tx_content + "'";
+    }
+    std::string operator()(const AltContent& a) const {
+      return "AltContent " + a._ac_id + " content '" + a._ac_content + "' text " + describeList(a._ac_textRelated);
+    }
+    std::string operator()(const AutoContinue& u) const { return "AutoContinue " + u._auc_id; }
+    std::string operator()(const DisplayOnNewPageNode& d) const { return "DisplayOnNewPage " + d._donp_id; }
+    std::string operator()(const RandomNext& r) const { return "RandomNext " + r._rndnxt_id; }
+  };
+  return std::visit(Describe{}, m);
+}
+template <StoryNode N>
+std::string describe(const N& n) {
+  return describe(toMeaningfull(n));
+}
+inline std::vector<std::string> describeAll(const std::vector<Meaningfull>& nodes) {
+  std::vector<std::string> out;
+  for (const Meaningfull& n : nodes) out.push_back(describe(n));
+  return out;
+}
+/// Every node of the seven maps, map by map in field order, "key: node".
+inline std::vector<std::string> describeStore(const MeaningfullNodes& s) {
+  std::vector<std::string> out;
+  auto add = [&out](const auto& map) {
+    for (const auto& [key, list] : map)
+      for (const auto& n : list) out.push_back(key + ": " + describe(n));
+  };
+  add(s._bnodes);
+  add(s._goto);
+  add(s._textFillIn);
+  add(s._propDisplayOnNewPage);
+  add(s._altContent);
+  add(s._randomNext);
+  add(s._autoContinue);
+  return out;
+}
+
+}  // namespace bp::test
