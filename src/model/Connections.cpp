@@ -1,27 +1,48 @@
 #include "model/Connections.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace bp {
+
+namespace {
+
+/// The positions of `items` ordered by the id that `end` selects, equal ids in list order.
+template <class End>
+std::vector<std::size_t> orderedBy(const std::vector<Connection>& items, End end) {
+  std::vector<std::size_t> positions(items.size());
+  std::iota(positions.begin(), positions.end(), std::size_t{0});
+  std::ranges::stable_sort(positions, [&](std::size_t a, std::size_t b) { return end(items[a]) < end(items[b]); });
+  return positions;
+}
+
+/// The run of `index` whose connections have `id` at the end that `end` selects.
+template <class End>
+std::span<const std::size_t> run(const std::vector<Connection>& items, const std::vector<std::size_t>& index,
+                                 std::string_view id, End end) {
+  auto [first, last] = std::ranges::equal_range(index, id, std::less<>{},
+                                                [&](std::size_t i) { return std::string_view(end(items[i])); });
+  return {first, last};
+}
+
+const std::string& startOf(const Connection& c) { return c._cn_start; }
+const std::string& endOf(const Connection& c) { return c._cn_end; }
+
+}  // namespace
 
 ConnectionList::ConnectionList(std::vector<Connection> items) {
   auto data = std::make_shared<Data>();
   data->items = std::move(items);
-  for (std::size_t i = 0; i < data->items.size(); ++i) {
-    data->byStart[data->items[i]._cn_start].push_back(i);
-    data->byEnd[data->items[i]._cn_end].push_back(i);
-  }
+  data->byStart = orderedBy(data->items, startOf);
+  data->byEnd = orderedBy(data->items, endOf);
   data_ = std::move(data);
 }
 
-namespace {
-template <class Index>
-std::span<const std::size_t> positions(const Index& index, std::string_view id) {
-  auto it = index.find(id);
-  if (it == index.end()) return {};
-  return it->second;
+std::span<const std::size_t> ConnectionList::startingAt(std::string_view id) const {
+  return run(data_->items, data_->byStart, id, startOf);
 }
-}  // namespace
-
-std::span<const std::size_t> ConnectionList::startingAt(std::string_view id) const { return positions(data_->byStart, id); }
-std::span<const std::size_t> ConnectionList::endingAt(std::string_view id) const { return positions(data_->byEnd, id); }
+std::span<const std::size_t> ConnectionList::endingAt(std::string_view id) const {
+  return run(data_->items, data_->byEnd, id, endOf);
+}
 
 }  // namespace bp

@@ -7,7 +7,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -50,15 +49,10 @@ class ConnectionList {
   friend bool operator==(const ConnectionList& a, const ConnectionList& b) { return a.items() == b.items(); }
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  using Index = std::unordered_map<std::string, std::vector<std::size_t>, Hash, std::equal_to<>>;
   struct Data {
     std::vector<Connection> items;
-    Index byStart;
-    Index byEnd;
+    std::vector<std::size_t> byStart;  // positions ordered by start id, then position
+    std::vector<std::size_t> byEnd;    // positions ordered by end id, then position
   };
   std::shared_ptr<const Data> data_;
 };
