@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Main/Settings.h"
+#include "model/Failure.h"
+
+namespace bp {
+namespace {
+
+const std::vector<std::string> all{"all"};
+
+struct SettingsCase {
+  const char* name;
+  std::string text;
+  std::string inputFile;
+  std::string templateFile;
+  std::vector<std::string> verbosity;
+};
+
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingsText : public testing::TestWithParam<SettingsCase> {};
+
+TEST_P(SettingsText, GivesEachKeyOrItsDefault) {
+  const SettingsCase& c = GetParam();
+  const Settings s = settingsFromText(c.text);
+  EXPECT_EQ(s.inputFileSetting, c.inputFile);
+  EXPECT_EQ(s.templateFileSetting, c.templateFile);
+  EXPECT_EQ(s.verbositySetting, c.verbosity);
+}
+
+const std::string full = R"({"inputFile":"d.fodg","templateFile":"t.html","verbosity":[]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsText,
+    testing::Values(
+        SettingsCase{"empty", "", "input.fodg", "tmp.html", all},
+        SettingsCase{"only_blanks", " \t\r\n  \n", "input.fodg", "tmp.html", all},
+        SettingsCase{"all_keys", full, "d.fodg", "t.html", {}},
+        SettingsCase{"blanks_before", " \t\r\n" + full, "d.fodg", "t.html", {}},
+        SettingsCase{"byte_order_mark", "\xEF\xBB\xBF" + full, "input.fodg", "tmp.html", all},
+        SettingsCase{"form_feed_before", "\f" + full, "input.fodg", "tmp.html", all},
+        SettingsCase{"nul_before", std::string(1, '\0') + full, "input.fodg", "tmp.html", all},
+        SettingsCase{"trailing_object", full + R"({"inputFile":"other"})", "d.fodg", "t.html", {}},
+        SettingsCase{"trailing_garbage", full + "not json at all {[\"", "d.fodg", "t.html", {}},
+        SettingsCase{"unfinished_object", R"({"inputFile":"d.fodg","templateFile":"t.html")", "input.fodg", "tmp.html",
+                     all},
+        SettingsCase{"unfinished_string", R"({"inputFile":"d.fo)", "input.fodg", "tmp.html", all},
+        SettingsCase{"syntax_error_before_brace", R"({"inputFile":"d.fodg",,"templateFile":"t.html"})", "input.fodg",
+                     "tmp.html", all},
+        SettingsCase{"syntax_error_in_nested_value", R"({"inputFile":"d.fodg","x":[1,}]})", "input.fodg", "tmp.html",
+                     all},
+        SettingsCase{"top_array", R"([{"inputFile":"d.fodg"}])", "input.fodg", "tmp.html", all},
+        SettingsCase{"top_string", R"("d.fodg")", "input.fodg", "tmp.html", all},
+        SettingsCase{"top_number", "12", "input.fodg", "tmp.html", all},
+        SettingsCase{"top_true", "true", "input.fodg", "tmp.html", all},
+        SettingsCase{"top_null", "null", "input.fodg", "tmp.html", all},
+        SettingsCase{"duplicate_key_first_wins", R"({"inputFile":"first","inputFile":"second"})", "first", "tmp.html",
+                     all},
+        SettingsCase{"duplicate_key_first_mistyped", R"({"inputFile":1,"inputFile":"second"})", "input.fodg",
+                     "tmp.html", all},
+        SettingsCase{"duplicate_verbosity_first_wins", R"({"verbosity":[],"verbosity":["all"]})", "input.fodg",
+                     "tmp.html", {}},
+        SettingsCase{"key_in_other_case", R"({"InputFile":"d.fodg"})", "input.fodg", "tmp.html", all},
+        SettingsCase{"nested_key_not_read", R"({"x":{"inputFile":"d.fodg"}})", "input.fodg", "tmp.html", all},
+        SettingsCase{"number_input_valid_template", R"({"inputFile":3,"templateFile":"t.html"})", "input.fodg",
+                     "t.html", all},
+        SettingsCase{"null_input", R"({"inputFile":null})", "input.fodg", "tmp.html", all},
+        SettingsCase{"object_template", R"({"templateFile":{"a":"b"}})", "input.fodg", "tmp.html", all},
+        SettingsCase{"empty_file_names", R"({"inputFile":"","templateFile":""})", "", "", all},
+        SettingsCase{"names_kept_untrimmed", R"({"inputFile":" d.fodg "})", " d.fodg ", "tmp.html", all},
+        SettingsCase{"escapes_decoded", R"({"inputFile":"caf\u00e9\/x\ty.fodg"})", "caf\xC3\xA9/x\ty.fodg", "tmp.html",
+                     all},
+        SettingsCase{"surrogate_pair_escape", R"({"inputFile":"\ud83d\ude00"})", "\xF0\x9F\x98\x80", "tmp.html", all},
+        SettingsCase{"non_ascii_unchanged", "{\"inputFile\":\"caf\xC3\xA9.fodg\"}", "caf\xC3\xA9.fodg", "tmp.html",
+                     all},
+        SettingsCase{"verbosity_other_strings", R"({"verbosity":["x","all"]})", "input.fodg", "tmp.html",
+                     {"x", "all"}},
+        SettingsCase{"verbosity_with_number", R"({"verbosity":["all",1]})", "input.fodg", "tmp.html", all},
+        SettingsCase{"verbosity_with_nested_list", R"({"verbosity":["x",["y"]]})", "input.fodg", "tmp.html", all},
+        SettingsCase{"verbosity_plain_string", R"({"verbosity":"none"})", "input.fodg", "tmp.html", all},
+        SettingsCase{"verbosity_null", R"({"verbosity":null})", "input.fodg", "tmp.html", all},
+        SettingsCase{"verbosity_capitals", R"({"verbosity":["ALL"]})", "input.fodg", "tmp.html", {"ALL"}},
+        SettingsCase{"deep_nesting_ignored", R"({"x":)" + std::string(100000, '[') + std::string(100000, ']') +
+                                                 R"(,"inputFile":"d.fodg"})",
+                     "d.fodg", "tmp.html", all}),
+    [](const testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.name); });
+
+TEST(SettingsText, InvalidUtf8IsAFailureEvenAfterTheValue) {
+  for (const std::string bad : {"\xFF", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"}) {
+    EXPECT_THROW(settingsFromText(full + bad), Failure) << testing::PrintToString(bad);
+    EXPECT_THROW(settingsFromText("{\"inputFile\":\"" + bad + "\"}"), Failure) << testing::PrintToString(bad);
+  }
+}
+
+TEST(ShowAllDumps, NeedsAnElementExactlyAll) {
+  EXPECT_TRUE(showAllDumps({"x", "all"}));
+  EXPECT_FALSE(showAllDumps({}));
+  EXPECT_FALSE(showAllDumps({"ALL", " all", "all "}));
+}
+
+TEST(SettingsPath, IsTheLastArgument) {
+  EXPECT_EQ(settingsPath({"a.json", "b.json", "c.json"}), "c.json");
+  EXPECT_THROW(settingsPath({}), Failure);
+}
+
+TEST(TolvarConfig, TakesTheThreeSettingsInOrder) {
+  const TolvarConfig c = tolvarConfig(Settings{"d.fodg", "t.html", {"x"}});
+  EXPECT_EQ(c._inputFile, "d.fodg");
+  EXPECT_EQ(c._templateFile, "t.html");
+  EXPECT_EQ(c._verbosity, std::vector<std::string>{"x"});
+}
+
+class SettingsFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("bp-settings-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string write(const std::string& bytes) {
+    const std::string path = (dir_ / "settings.json").string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(SettingsFile, IsReadWhole) {
+  EXPECT_EQ(readSettings(write(full)), (Settings{"d.fodg", "t.html", {}}));
+}
+
+TEST_F(SettingsFile, FailuresNameTheFile) {
+  const std::string missing = (dir_ / "missing.json").string();
+  for (const std::string& path : {missing, dir_.string(), write("{}\xFF")}) {
+    try {
+      readSettings(path);
+      ADD_FAILURE() << "no failure for " << path;
+    } catch (const Failure& f) {
+      EXPECT_NE(std::string(f.what()).find(path), std::string::npos) << f.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace bp
