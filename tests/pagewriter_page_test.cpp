@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Main/OutputFile.h"
+#include "ToXmlHtmlNodes/OutputPage.h"
+#include "document/Html.h"
+#include "document_support.h"
+#include "model/Failure.h"
+
+namespace bp {
+namespace {
+
+using Branches = std::vector<std::optional<Branch>>;
+
+/// A branch with a name, option, content and next names.
+Branch branch(std::string name, std::string option, std::string content, std::vector<std::string> next = {}) {
+  return B(std::move(name), std::move(option), std::move(content), std::move(next), false, std::nullopt, std::nullopt,
+           std::nullopt, false, {}, std::nullopt);
+}
+
+/// The template parsed from `html`.
+doc::Document parsedTemplate(const std::string& html) {
+  return std::get<doc::Document>(doc::parseHtml(html, "template"));
+}
+
+/// The page that writeOutput writes for a template text and branches.
+std::string page(const std::string& html, const Branches& branches) {
+  std::ostringstream out;
+  writeOutput(parsedTemplate(html), branches, out);
+  return out.str();
+}
+
+const std::string placeholders = R"(<html><body><div id="data" class="d">old</div><p id="display">old</p></body></html>)";
+
+/// The placeholder template's page with `data` and `display` as the placeholders' contents.
+std::string filled(const std::string& data, const std::string& display) {
+  return "<html><body><div id='data' class='d'>" + data + "</div><p id='display'>" + display + "</p></body></html>";
+}
+
+/// The data element of a branch without next names, flags or optional fields.
+std::string dataOf(const std::string& name, const std::string& option, const std::string& content,
+                   const std::string& next = "") {
+  return "<data value='" + name + "'><data value='option'>" + option + "</data><data value='content'>" + content +
+         "</data><data value='next'>" + next + "</data></data>";
+}
+
+struct PageCase {
+  const char* name;
+  Branches branches;
+  std::string data;
+  std::string display;
+};
+
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
+
+class RenderFilledTemplate : public testing::TestWithParam<PageCase> {};
+
+TEST_P(RenderFilledTemplate, FillsDataWithEveryBranchAndDisplayWithTheFirst) {
+  const PageCase& c = GetParam();
+  EXPECT_EQ(page(placeholders, c.branches), filled(c.data, c.display));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenderFilledTemplate,
+    testing::Values(
+        PageCase{"no_branch", {}, "", ""},
+        PageCase{"only_absent_entries", {std::nullopt, std::nullopt}, "", ""},
+        PageCase{"three_branches",
+                 {branch("b1", "Go", "Hello <b>you</b>", {"b2", "b3"}), branch("b2", "To two", "Two"),
+                  branch("b3", "To three", "Three")},
+                 dataOf("b1", "Go", "Hello <b>you</b>", "<param value='b2'><param value='b3'>") +
+                     dataOf("b2", "To two", "Two") + dataOf("b3", "To three", "Three"),
+                 "<data value='content_b1'>Hello <b>you</b></data><data value='option_b2'>To two</data>"
+                 "<data value='option_b3'>To three</data>"},
+        PageCase{"first_entry_absent",
+                 {std::nullopt, branch("b2", "O2", "C2", {"b3"}), std::nullopt, branch("b3", "O3", "C3")},
+                 dataOf("b2", "O2", "C2", "<param value='b3'>") + dataOf("b3", "O3", "C3"),
+                 "<data value='content_b2'>C2</data><data value='option_b3'>O3</data>"},
+        PageCase{"duplicate_names_later_option_shown",
+                 {branch("a", "Oa", "Ca", {"b"}), branch("b", "early", "C1"), branch("b", "late", "C2")},
+                 dataOf("a", "Oa", "Ca", "<param value='b'>") + dataOf("b", "early", "C1") + dataOf("b", "late", "C2"),
+                 "<data value='content_a'>Ca</data><data value='option_b'>late</data>"},
+        PageCase{"next_name_without_branch",
+                 {branch("a", "Oa", "Ca", {"missing", "a"})},
+                 dataOf("a", "Oa", "Ca", "<param value='missing'><param value='a'>"),
+                 "<data value='content_a'>Ca</data><data value='option_a'>Oa</data>"}),
+    [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+
+TEST(RenderFilledTemplateQuoting, TemplateIsWrittenAnewWithItsQuotingRules) {
+  const std::string tmpl =
+      "<!DOCTYPE html>\n<html lang=\"en\"><head><title data-x='say \"hi\" it&apos;s'>Gull's</title></head>"
+      "<body title=\"Gull's Point\"><input type=checkbox checked=\"\"><a href=\"\">home</a><a name=\"\">x</a>"
+      "\n<!-- note --></body></html>\n";
+  const std::string expected =
+      "<!DOCTYPE html>\n<html lang='en'><head><title data-x='say \"hi\" it&apos;s'>Gull's</title></head>"
+      "<body title=\"Gull's Point\"><input type='checkbox' checked><a href=''>home</a><a name>x</a>"
+      "\n<!-- note --></body></html>\n";
+  EXPECT_EQ(page(tmpl, {branch("b", "o", "c")}), expected);
+}
+
+TEST(RenderFilledTemplateQuoting, BranchNamesAreQuotedLikeAnyValue) {
+  const std::string out = page(placeholders, {branch("it's", "o", "c")});
+  EXPECT_NE(out.find("<data value=\"it's\">"), std::string::npos) << out;
+  EXPECT_NE(out.find("<data value=\"content_it's\">"), std::string::npos) << out;
+}
+
+TEST(RenderFilledTemplateRefusal, VoidPlaceholderWithBranchesFailsAfterTheBytesBeforeIt) {
+  const std::string tmpl = R"(<html><body><p>before</p><input id="data"></body></html>)";
+  std::ostringstream out;
+  try {
+    writeOutput(parsedTemplate(tmpl), {branch("b", "o", "c")}, out);
+    ADD_FAILURE() << "no failure";
+  } catch (const Failure& f) {
+    EXPECT_TRUE(std::string(f.what()).find("input must be empty") != std::string::npos) << f.what();
+  }
+  EXPECT_EQ(out.str(), "<html><body><p>before</p>");
+  // Without branches the placeholder receives nothing and is written as it stands.
+  EXPECT_EQ(page(tmpl, {}), "<html><body><p>before</p><input id='data'></body></html>");
+}
+
+TEST(RenderFilledTemplateRefusal, RawTextPlaceholderWithDisplayFails) {
+  const std::string tmpl = R"(<html><body><script id="display"></script></body></html>)";
+  EXPECT_THROW(page(tmpl, {branch("b", "o", "c")}), Failure);
+}
+
+TEST(WriteOutputSafely, RefusedPageLeavesTheEarlierFile) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "bp-pagewriter-refusal";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string path = (dir / "page.html").string();
+  std::ofstream(path) << "earlier";
+  const doc::Document tmpl = parsedTemplate(R"(<html><body><img id="display"></body></html>)");
+  const Branches branches{branch("b", "o", "c")};
+  EXPECT_THROW(writeFileSafely(path, [&](std::ostream& out) { writeOutput(tmpl, branches, out); }), Failure);
+  std::ifstream in(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  fs::remove_all(dir);
+}
+
+TEST(FirstBranchDisplay, NoBranchGivesNothing) { EXPECT_TRUE(firstBranchDisplay({}).empty()); }
+
+}  // namespace
+}  // namespace bp
