@@ -327,6 +327,21 @@ TEST(EndToEnd, SettingsFallBackKeyByKey) {
   EXPECT_NE(r.err.find("settings.json"), std::string::npos) << r.err;
 }
 
+TEST(EndToEnd, BundledStoryConvertsToAPageThatReadsBack) {
+  Sandbox box;
+  fs::copy(fs::path(BRANCHPAGE_EXAMPLES) / "story", box.dir(), fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+  RunResult r = box.run();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");  // the bundled settings switch the debug output off
+  const bp::doc::Document page = parsePage(box.read("drawing.fodg.html"));
+  EXPECT_EQ(page.doctype, std::optional<std::string>("html"));
+  // The cover leads directly to the shore, which is displayed first.
+  const auto* shore = byValue(page, "content_id2");
+  ASSERT_NE(shore, nullptr);
+  EXPECT_NE(bp::doc::textOf(*shore).find("You, Anna, stand on the shore"), std::string::npos);
+  EXPECT_NE(byValue(page, "option_id5id6"), nullptr);
+}
+
 TEST(EndToEnd, OnlyTheLastArgumentCounts) {
   Sandbox box;
   box.settings("tiny.fodg", "template.html", "[]");
