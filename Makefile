@@ -9,7 +9,7 @@ BUILD := build-sanitize
 CMAKE_FLAGS += -DBRANCHPAGE_SANITIZE=ON
 endif
 
-.PHONY: all deps configure build test demo bench clean
+.PHONY: all deps configure build test demo bench fuzz clean
 
 all: build
 
@@ -44,5 +44,35 @@ bench: deps
 	@cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
 
+# Fuzzing: libFuzzer targets built with clang, AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-fuzz/. With FUZZ_SECONDS set, each target then runs that long (all at once, one log each);
+# crashes, leaks and hangs are kept in build-fuzz/findings/, and any of them fails the run.
+FUZZ_TARGETS := html xml settings render
+FUZZ_SECONDS ?= 0
+FUZZ_TIMEOUT ?= 10
+fuzz: PACKAGES += clang libclang-rt-14-dev
+fuzz: deps
+	@cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+	@rm -rf build-fuzz/seeds && mkdir -p build-fuzz/seeds/html build-fuzz/seeds/xml build-fuzz/seeds/settings
+	@for f in $$(find fuzz/seeds tests/fixtures examples -type f); do \
+	  case $$f in *.html) s=html;; *.fodg) s=xml;; *.json) s=settings;; *) continue;; esac; \
+	  cp $$f build-fuzz/seeds/$$s/$$(echo $$f | tr / _); \
+	done
+	@if [ "$(FUZZ_SECONDS)" -gt 0 ]; then pids=; mkdir -p build-fuzz/findings; \
+	  for t in $(FUZZ_TARGETS); do \
+	    case $$t in html|render) s=html;; xml) s=xml;; settings) s=settings;; esac; \
+	    d=$$s; [ $$s = settings ] && d=json; \
+	    mkdir -p build-fuzz/corpus/$$t build-fuzz/findings/$$t; \
+	    build-fuzz/fuzz_$$t build-fuzz/corpus/$$t build-fuzz/seeds/$$s -dict=fuzz/dict/$$d.dict \
+	      -max_total_time=$(FUZZ_SECONDS) -timeout=$(FUZZ_TIMEOUT) -max_len=65536 -print_final_stats=1 \
+	      -artifact_prefix=build-fuzz/findings/$$t/ >build-fuzz/$$t.log 2>&1 & \
+	    pids="$$pids $$!"; \
+	  done; \
+	  failed=0; for p in $$pids; do wait $$p || failed=1; done; \
+	  for t in $(FUZZ_TARGETS); do echo "fuzz_$$t: $$(grep -E '^stat::number_of_executed_units' build-fuzz/$$t.log | tail -1) $$(grep -E '^(==[0-9]+==ERROR|SUMMARY)' build-fuzz/$$t.log | head -1)"; done; \
+	  if [ $$failed != 0 ] || [ -n "$$(find build-fuzz/findings -type f)" ]; then echo "fuzzing found something: see build-fuzz/findings/ and build-fuzz/*.log"; exit 1; fi; \
+	fi
+
 clean:
-	rm -rf build build-sanitize build-bench
+	rm -rf build build-sanitize build-bench build-fuzz

@@ -9,7 +9,21 @@
 
 namespace bp::doc {
 
+namespace {
+
+/// The name with each NUL character written as "\0", for a message.
+std::string shownName(const std::string& path) {
+  std::string shown;
+  for (char c : path) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+  return shown;
+}
+
+}  // namespace
+
 std::string readFileBytes(const std::string& path) {
+  // The system would open the file named by the part before the NUL: another file than the one named.
+  if (path.find('\0') != std::string::npos)
+    throw Failure("cannot open \"" + shownName(path) + "\": the name holds a NUL character");
   auto fail = [&path](const char* what) { return Failure(std::string(what) + " \"" + path + "\": " + std::strerror(errno)); };
   errno = 0;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);

@@ -6,7 +6,8 @@
 namespace bp::doc {
 
 /// All bytes of the file at `path`, read in binary mode and closed. Throws Failure naming the
-/// file and the system's reason when it cannot be opened or read (a directory included).
+/// file and the system's reason when it cannot be opened or read (a directory included), and when
+/// the name holds a NUL character, which would name another file.
 std::string readFileBytes(const std::string& path);
 
 }  // namespace bp::doc

@@ -29,8 +29,12 @@ class Output {
  public:
   explicit Output(const ByteSink& sink) : sink_(sink) { buffer_.reserve(chunkSize); }
 
+  /// Whether nothing has been written yet.
+  bool atStart() const { return !started_; }
+
   /// Writes `s` as it stands.
   void put(std::string_view s) {
+    started_ = started_ || !s.empty();
     if (buffer_.size() + s.size() > chunkSize) {
       flush();
       if (s.size() >= chunkSize) {
@@ -61,7 +65,11 @@ class Output {
  private:
   const ByteSink& sink_;
   std::string buffer_;
+  bool started_ = false;
 };
+
+/// The UTF-8 byte-order mark, which a reader skips at the start of a page.
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 /// Writes one attribute: single quotes, double quotes for a value holding only single quotes,
 /// and the bare name for an empty value (except href of an a element).
@@ -85,6 +93,12 @@ void putAttribute(const Element& e, const Attribute& a, Output& out) {
   }
 }
 
+/// Whether an attribute name reads back as itself: not empty, and free of blanks, "/", ">" and "=",
+/// which end a name or begin its value.
+bool isWritableAttributeName(std::string_view name) {
+  return !name.empty() && name.find_first_of(" \t\n\r\f/>=") == std::string_view::npos;
+}
+
 /// Refuses an element HTML cannot carry as it is; what is rendered so far reaches the sink first.
 void checkWritable(const Element& e, Output& out) {
   if (isVoidElement(e.tag) && !e.children.empty()) {
@@ -97,6 +111,11 @@ void checkWritable(const Element& e, Output& out) {
         out.flush();
         throw Failure(e.tag + " cannot contain child elements or comments");
       }
+  for (const Attribute& a : e.attributes)
+    if (!isWritableAttributeName(a.name)) {
+      out.flush();
+      throw Failure("the attribute name \"" + a.name + "\" of " + e.tag + " cannot be written");
+    }
 }
 
 /// Writes the nodes in document order, keeping the open elements on a stack.
@@ -121,8 +140,13 @@ void putNodes(const std::vector<Node>& nodes, Output& out) {
     const Node& n = (*f.list)[f.next++];
     const bool raw = f.owner && isRawTextElement(f.owner->tag);
     if (const Text* t = std::get_if<Text>(&n)) {
-      if (raw) out.put(t->text);
-      else out.putEscaped(t->text, "&<>");
+      std::string_view text = t->text;
+      if (out.atStart() && text.starts_with(byteOrderMark)) {
+        out.put("&#xFEFF;");  // as a character it would be taken for a byte-order mark and dropped
+        text.remove_prefix(byteOrderMark.size());
+      }
+      if (raw) out.put(text);
+      else out.putEscaped(text, "&<>");
     } else if (const Comment* c = std::get_if<Comment>(&n)) {
       out.put("<!--");
       out.put(c->text);

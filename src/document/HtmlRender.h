@@ -18,11 +18,13 @@ using ByteSink = std::function<void(std::string_view)>;
 ///   in double quotes; in a value holding both, each single quote is written "&apos;". An empty
 ///   value is written as the bare name, except href of an a element, written href=''.
 /// - In text "&", "<" and ">" are escaped, in values "&" and the enclosing quote; the text of
-///   script and style is written as it stands. Void elements get no end tag.
+///   script and style is written as it stands. Void elements get no end tag. A U+FEFF that would
+///   open the page is written "&#xFEFF;", so that it is not taken for a byte-order mark.
 /// Reading the bytes back as HTML gives the same nodes (adjacent text nodes come back as one).
-/// Throws Failure for a void element with children ("TAG must be empty") and for a script or
-/// style element with element or comment children ("TAG cannot contain child elements or
-/// comments"); the bytes rendered before the refused element have reached the sink by then.
+/// Throws Failure for a void element with children ("TAG must be empty"), for a script or style
+/// element with element or comment children ("TAG cannot contain child elements or comments"),
+/// and for an attribute name that is empty or holds a blank, "/", ">" or "=" (it would not read
+/// back as one name); the bytes rendered before the refused element have reached the sink by then.
 void renderHtml(const Document& d, const ByteSink& sink);
 
 /// The bytes renderHtml writes for `d`, as one string.

@@ -20,8 +20,15 @@ std::vector<std::size_t> orderedBy(const std::vector<Connection>& items, End end
 template <class End>
 std::span<const std::size_t> run(const std::vector<Connection>& items, const std::vector<std::size_t>& index,
                                  std::string_view id, End end) {
-  auto [first, last] = std::ranges::equal_range(index, id, std::less<>{},
-                                                [&](std::size_t i) { return std::string_view(end(items[i])); });
+  // The classic algorithm with a mixed comparison: clang 14, which builds the fuzz targets, cannot
+  // compile the ranges form against this standard library.
+  struct ById {
+    const std::vector<Connection>& items;
+    End end;
+    bool operator()(std::size_t i, std::string_view v) const { return std::string_view(end(items[i])) < v; }
+    bool operator()(std::string_view v, std::size_t i) const { return v < std::string_view(end(items[i])); }
+  };
+  auto [first, last] = std::equal_range(index.begin(), index.end(), id, ById{items, end});
   return {first, last};
 }
 
