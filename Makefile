@@ -47,7 +47,7 @@ bench: deps
 # Fuzzing: libFuzzer targets built with clang, AddressSanitizer and UndefinedBehaviorSanitizer into
 # build-fuzz/. With FUZZ_SECONDS set, each target then runs that long (all at once, one log each);
 # crashes, leaks and hangs are kept in build-fuzz/findings/, and any of them fails the run.
-FUZZ_TARGETS := html xml settings render
+FUZZ_TARGETS := html xml settings render drawing
 FUZZ_SECONDS ?= 0
 FUZZ_TIMEOUT ?= 10
 fuzz: PACKAGES += clang libclang-rt-14-dev
@@ -61,7 +61,7 @@ fuzz: deps
 	done
 	@if [ "$(FUZZ_SECONDS)" -gt 0 ]; then pids=; mkdir -p build-fuzz/findings; \
 	  for t in $(FUZZ_TARGETS); do \
-	    case $$t in html|render) s=html;; xml) s=xml;; settings) s=settings;; esac; \
+	    case $$t in html|render) s=html;; xml|drawing) s=xml;; settings) s=settings;; esac; \
 	    d=$$s; [ $$s = settings ] && d=json; \
 	    mkdir -p build-fuzz/corpus/$$t build-fuzz/findings/$$t; \
 	    build-fuzz/fuzz_$$t build-fuzz/corpus/$$t build-fuzz/seeds/$$s -dict=fuzz/dict/$$d.dict \

@@ -83,3 +83,19 @@ TEST(RobustnessRender, AttributeNamesThatWouldNotReadBackAreRefused) {
     }
   }
 }
+
+TEST(RobustnessRender, ElementsAtTheDepthLimitReadBack) {
+  // A self-closed element is written with an end tag: below maxHtmlDepth open elements it would
+  // be one level too deep to read back, so the reader counts it as nested like any other.
+  const auto inside = [](std::size_t depth, const std::string& leaf) {
+    std::string s;
+    for (std::size_t i = 0; i < depth; ++i) s += "<b>";
+    return s + leaf;
+  };
+  for (const std::string leaf : {"<i/>", "<br>", "<img/>"}) {
+    SCOPED_TRACE(leaf);
+    EXPECT_NE(document_test::htmlError(inside(maxHtmlDepth, leaf)).find("nested more than"), std::string::npos);
+    const Document d = html(inside(maxHtmlDepth - 1, leaf));
+    EXPECT_EQ(html(renderedHtml(d)), d);
+  }
+}

@@ -281,12 +281,13 @@ class Reader {
         appendDecoded(in_.substr(valueStart, pos_ - valueStart), a.value);
       }
     }
+    // Void and self-closed elements count too: written back, a self-closed one opens and closes.
+    if (open_.size() >= maxHtmlDepth)
+      throw Rejection{start, "elements nested more than " + std::to_string(maxHtmlDepth) + " deep"};
     if (selfClosing || isVoidElement(e.tag)) {
       add(std::move(e));
       return;
     }
-    if (open_.size() >= maxHtmlDepth)
-      throw Rejection{start, "elements nested more than " + std::to_string(maxHtmlDepth) + " deep"};
     flushText();
     const bool raw = isRawTextElement(e.tag);
     open_.push_back(std::move(e));
