@@ -274,6 +274,14 @@ TEST(RobustnessEndToEnd, BrokenDrawings) {
        },
        Ends::cantParse, ""},  // had it been read, the entity would be declared
       {"invalid UTF-8", [](Box& b) { b.write("drawing.fodg", drawingWith(b, "", "bad \xC3\x28 byte")); }, Ends::cantParse, ""},
+      {"bytes that are not in the declared encoding: nothing on standard error",
+       [](Box& b) {
+         std::string d = drawingWith(b, "", "\x81");
+         const std::string utf8 = "encoding=\"UTF-8\"";
+         d.replace(d.find(utf8), utf8.size(), "encoding=\"SHIFT_JIS\"");
+         b.write("drawing.fodg", d);
+       },
+       Ends::cantParse, ""},
       {"encoded surrogate", [](Box& b) { b.write("drawing.fodg", drawingWith(b, "", "\xED\xA0\x80")); }, Ends::cantParse, ""},
       {"huge attribute value",
        [](Box& b) {

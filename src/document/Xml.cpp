@@ -183,6 +183,20 @@ xmlSAXHandler makeHandler() {
   return h;
 }
 
+/// Drops a message that libxml2 would print on standard error by itself.
+void discardMessage(void*, const char*, ...) {}
+
+/// While it lives, libxml2's messages that no parser context receives (those of its encoding
+/// converters) are dropped instead of printed; the parse reports its errors through onError alone.
+struct GenericErrorsSilenced {
+  xmlGenericErrorFunc handler = xmlGenericError;
+  void* context = xmlGenericErrorContext;
+  GenericErrorsSilenced() { xmlSetGenericErrorFunc(nullptr, discardMessage); }
+  GenericErrorsSilenced(const GenericErrorsSilenced&) = delete;
+  GenericErrorsSilenced& operator=(const GenericErrorsSilenced&) = delete;
+  ~GenericErrorsSilenced() { xmlSetGenericErrorFunc(context, handler); }
+};
+
 /// Frees a parser context together with the document type libxml2 kept in it.
 struct ContextDeleter {
   void operator()(xmlParserCtxtPtr ctxt) const {
@@ -220,7 +234,10 @@ ParseOutcome parseXml(std::string_view bytes, const std::string& source) {
   }
   inputPush(ctxt.get(), input);
 
-  xmlParseDocument(ctxt.get());
+  {
+    const GenericErrorsSilenced silenced;
+    xmlParseDocument(ctxt.get());
+  }
 
   if (!builder.error && !ctxt->wellFormed) builder.failHere("not well-formed");
   if (builder.error) return ParseError{*builder.error};
