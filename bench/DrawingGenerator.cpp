@@ -244,12 +244,11 @@ class StoryPlanner {
   }
 
   /// Goto `k` of scene `i`, leading to scene `target`: the first goto to a scene is connected to it,
-  /// the later ones share its mark and are left unconnected on that side.
+  /// the later ones are its copies (same mark, mostly the same option) left unconnected on that side.
   void addGoto(const Shape& scene, int i, int k, int target) {
     const Box s = sceneBox(i);
-    const bool ending = isEnding(i);
-    std::string option = ending ? "Play again" : std::string(kOptions[std::size_t(random_.below(int(kOptions.size())))]);
-    const bool namesFillIn = !ending && !fillIns_.empty() && random_.chance(5);
+    std::string option = target == 1 ? "Play again" : std::string(kOptions[std::size_t(target) % kOptions.size()]);
+    const bool namesFillIn = target != 1 && random_.chance(5);
     if (namesFillIn) option = "Call out to ${companion}";
     std::string mark = "scene_" + std::to_string(target);
     const bool rotated = random_.chance(12);
