@@ -62,9 +62,11 @@ TEST(DrawingReading, KeepsWhatTheReaderUsesAndNothingElse) {
   EXPECT_EQ(std::count(kept.begin(), kept.end(), "style"), 0);
   EXPECT_EQ(std::count(kept.begin(), kept.end(), "draw:connector"), 2);
   // Of the attributes only those the reader reads stay (the top-level element keeps all of its own).
-  for (const doc::Node* n : doc::descendants(std::get<doc::Document>(pruned).nodes))
-    if (const doc::Element* e = doc::asElement(*n))
-      for (const doc::Attribute& a : e->attributes) EXPECT_TRUE(isReadAttribute(a.name)) << a.name;
+  for (const doc::Node* n : doc::descendants(std::get<doc::Document>(pruned).nodes)) {
+    const doc::Element* e = doc::asElement(*n);
+    if (!e) continue;
+    for (const doc::Attribute& a : e->attributes) EXPECT_TRUE(isReadAttribute(a.name)) << a.name;
+  }
 }
 
 TEST(DrawingReading, TheStoryGivesTheSameSelection) {
