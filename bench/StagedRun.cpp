@@ -4,6 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "FromXmlHtmlNodes/DrawingReading.h"
 #include "Main/FillInLoading.h"
 #include "Main/OutputFile.h"
 #include "Main/Run.h"
@@ -17,7 +18,6 @@
 #include "assembly/ShapeSelection.h"
 #include "document/Files.h"
 #include "document/Html.h"
-#include "document/Xml.h"
 
 namespace bp::bench {
 
@@ -83,7 +83,7 @@ StagedResult stagedConversion(const std::string& settingsPath, std::ostream& out
     const std::string templateBytes = doc::readFileBytes(settings.templateFileSetting);
     laps.lap("read drawing and template");
 
-    doc::ParseOutcome drawingParse = doc::parseXml(drawingBytes, settings.inputFileSetting);
+    doc::ParseOutcome drawingParse = parseDrawing(drawingBytes, settings.inputFileSetting);
     std::string().swap(drawingBytes);
     doc::Document* drawing = std::get_if<doc::Document>(&drawingParse);
     if (!drawing) throw std::runtime_error("can't parse " + settings.inputFileSetting);
@@ -115,7 +115,7 @@ StagedResult stagedConversion(const std::string& settingsPath, std::ostream& out
     NodeMap<TextFillIn> loaded = textFillInMap(loadTextFillInMap(nodes._textFillIn));
     laps.lap("load linked fill-ins");
     auto [unified, rewritten] = gotoStage(shapes, nodes);
-    nodes._goto = mergedGotoMap(unified);
+    nodes._goto = mergedGotoMap(std::move(unified));
     nodes._textFillIn = std::move(loaded);
     nodes._connections = ConnectionList(std::move(rewritten));
     laps.lap("unify gotos");
