@@ -276,7 +276,7 @@ void printGrowth(const std::vector<DrawingFigures>& all) {
     const DrawingFigures& f = *series[i];
     const double growth = f.convert / base.convert;
     const double allowed = nLogN(f.spec.branchNodes) / nLogN(base.spec.branchNodes);
-    std::printf("  %s -> %s nodes: time x%.1f, N log N x%.1f: %.2f of N log N  %-6s  (libxml2 tree x%.1f, SAX x%.1f)\n",
+    std::printf("  %s -> %s nodes: time x%.1f, N log N x%.1f: %.3f of N log N  %-6s  (libxml2 tree x%.1f, SAX x%.1f)\n",
                 grouped(std::uintmax_t(base.spec.branchNodes)).c_str(), grouped(std::uintmax_t(f.spec.branchNodes)).c_str(),
                 growth, allowed, growth / allowed, verdict(growth <= allowed), f.tree / base.tree, f.sax / base.sax);
   }
