@@ -1,10 +1,12 @@
 #include "DrawingGenerator.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -51,7 +53,7 @@ struct Connector {
 
 /// Everything drawn on the page, in document order: shapes first, connectors after them.
 struct Story {
-  std::vector<Shape> shapes;  // reserved up front, so connectors may point into it
+  std::deque<Shape> shapes;  // growing at the back keeps the shapes in place for the connectors
   std::vector<Connector> connectors;
   std::size_t pictureBytes = 0;
   DrawingCounts counts;
@@ -116,8 +118,6 @@ class StoryPlanner {
  public:
   explicit StoryPlanner(const DrawingSpec& spec) : n_(spec.branchNodes), random_{0x5EEDull + std::uint64_t(n_)} {
     story_.pictureBytes = spec.pictureBytes;
-    // Upper bound of the shapes: scene, three gotos and four extras per scene, fill-ins, captions.
-    story_.shapes.reserve(std::size_t(n_) * 8 + kFillIns.size() + 16);
     canonical_.assign(std::size_t(n_), false);
   }
 
