@@ -38,11 +38,14 @@ test: build
 demo: build
 	@cd examples/story && ../../$(BUILD)/branchpage settings.json && echo "wrote $$(pwd)/drawing.fodg.html"
 
-# Benchmarks: an optimised build of bench/, each benchmark run in turn.
+# Benchmarks, in an optimised build: the Google Benchmark binaries one after another, then the
+# report, which converts drawings generated into build-bench/drawings.
 bench: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBRANCHPAGE_BENCH=ON >/dev/null
-	@cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+	@cmake --build build-bench -j $(JOBS) --target benchmarks
+	@for b in build-bench/*_bench; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
+	@build-bench/bench_drawings build-bench/drawings bench/drawing-prologue.xml
+	@build-bench/bench_report build-bench/drawings build-bench/branchpage
 
 # Fuzzing: libFuzzer targets built with clang, AddressSanitizer and UndefinedBehaviorSanitizer into
 # build-fuzz/. With FUZZ_SECONDS set, each target then runs that long (all at once, one log each);

@@ -1,13 +1,17 @@
-// Fuzzes a whole conversion in memory: the drawing read as XML goes through every stage of the run,
-// debug dumps and notes on, and the page is rendered from a fixed template. Linked files are not
-// read. A Failure (an unreadable coordinate, a refusal of the writer) is a normal outcome.
+// Fuzzes a whole conversion in memory: the drawing, read as the run reads it, goes through every
+// stage of the run, debug dumps and notes on, and the page is rendered from a fixed template.
+// Linked files are not read. A Failure (an unreadable coordinate, a refusal of the writer) is a
+// normal outcome. Reading only what the drawing reader uses must give what the whole document gives.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "FromXmlHtmlNodes/DrawingReading.h"
 #include "ToXmlHtmlNodes/OutputPage.h"
 #include "assembly/BranchBuilding.h"
 #include "assembly/Collection.h"
@@ -18,6 +22,7 @@
 #include "document/Html.h"
 #include "document/Xml.h"
 #include "model/Failure.h"
+#include "textform/Nodes.h"
 
 namespace {
 
@@ -26,6 +31,38 @@ const bp::doc::Document& pageTemplate() {
   static const bp::doc::Document page = std::get<bp::doc::Document>(bp::doc::parseHtml(
       "<!DOCTYPE html>\n<html><body><div id='data'></div><div id='display'></div></body></html>", "template.html"));
   return page;
+}
+
+/// The text forms of what the drawing reader derives from a document: its connections, then the
+/// shapes they touch (a failure of a shape's text form in its place).
+std::vector<std::string> derived(const bp::doc::Document& d) {
+  std::vector<std::string> forms;
+  const std::vector<const bp::doc::Node*> all = bp::allDocumentNodes(d.nodes);
+  const std::vector<bp::Connection> connections = bp::drawingConnections(all);
+  for (const bp::Connection& c : connections) forms.push_back(bp::showConnection(c));
+  for (const bp::Meaningfull& shape : bp::connectedShapes(all, bp::connectorEndpoints(connections))) {
+    try {
+      forms.push_back(bp::showMeaningfull(shape));
+    } catch (const bp::Failure& f) {
+      forms.push_back(std::string("failure: ") + f.what());
+    }
+  }
+  return forms;
+}
+
+/// Stops the run with a message when the filtered reading and the whole document disagree.
+void requireSameReading(const bp::doc::ParseOutcome& filtered, const bp::doc::ParseOutcome& whole) {
+  const auto* a = std::get_if<bp::doc::Document>(&filtered);
+  const auto* b = std::get_if<bp::doc::Document>(&whole);
+  if (!a != !b) {
+    std::fprintf(stderr, "the drawing %s when read in part but %s when read whole\n", a ? "parses" : "fails",
+                 b ? "parses" : "fails");
+    std::abort();
+  }
+  if (a && derived(*a) != derived(*b)) {
+    std::fprintf(stderr, "reading in part gives other connections or shapes than reading whole\n");
+    std::abort();
+  }
 }
 
 /// Runs a stage on the node maps and hands on its result and node maps; the log is dropped.
@@ -48,7 +85,7 @@ void convert(const bp::doc::Document& drawing) {
   run(bp::insertAllShapes(shapes), config, nodes);
 
   auto [unified, rewritten] = bp::gotoStage(shapes, nodes);
-  nodes._goto = bp::mergedGotoMap(unified);
+  nodes._goto = bp::mergedGotoMap(std::move(unified));
   nodes._connections = bp::ConnectionList(std::move(rewritten));
   std::vector<bp::Meaningfull> processed = run(bp::processShapes(std::move(shapes)), config, nodes);
   run(bp::insertProcessedShapes(std::move(processed)), config, nodes);
@@ -66,8 +103,9 @@ void convert(const bp::doc::Document& drawing) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const bp::doc::ParseOutcome parsed =
-      bp::doc::parseXml(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.fodg");
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const bp::doc::ParseOutcome parsed = bp::parseDrawing(bytes, "fuzz.fodg");
+  requireSameReading(parsed, bp::doc::parseXml(bytes, "fuzz.fodg"));
   if (const auto* drawing = std::get_if<bp::doc::Document>(&parsed)) {
     try {
       convert(*drawing);

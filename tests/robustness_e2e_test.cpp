@@ -128,15 +128,31 @@ std::string entityBombDoctype(const std::string& root) {
   return d + "]>\n";
 }
 
-/// The good drawing with its first shape's description replaced by `desc`, and `doctype` after the
-/// XML declaration.
-std::string drawingWith(const Box& box, const std::string& doctype, const std::string& desc) {
+/// The good drawing with `doctype` after the XML declaration, its first shape's description
+/// replaced by `desc`, and `outside` in the page, outside every shape.
+std::string drawingWith(const Box& box, const std::string& doctype, const std::string& desc, const std::string& outside = "") {
   std::string d = box.read("drawing.fodg");
   const std::string declarationEnd = "?>\n";
   d.insert(d.find(declarationEnd) + declarationEnd.size(), doctype);
   const std::string start = "<svg:desc>Start</svg:desc>";
   d.replace(d.find(start), start.size(), "<svg:desc>" + desc + "</svg:desc>");
+  d.insert(d.find("<draw:connector"), outside);
   return d;
+}
+
+/// A document type declaring the entity "big", `size` bytes of `unit` repeated.
+std::string bigEntityDoctype(const std::string& unit, std::size_t size) {
+  std::string value;
+  while (value.size() < size) value += unit;
+  return "<!DOCTYPE office:document [<!ENTITY big \"" + value + "\">]>\n";
+}
+
+/// `count` copies of `text`.
+std::string repeated(const std::string& text, std::size_t count) {
+  std::string s;
+  s.reserve(text.size() * count);
+  for (std::size_t i = 0; i < count; ++i) s += text;
+  return s;
 }
 
 /// The good template with `doctype` in place of its own and `body` before its data element.
@@ -251,12 +267,25 @@ TEST(RobustnessEndToEnd, BrokenDrawings) {
          b.write("drawing.fodg", d);
        },
        Ends::cantParse, ""},
-      {"quadratic expansion",
+      // One large entity referenced many times: 50 MB from a drawing of some kilobytes, in a shape
+      // and outside every shape, where the reader keeps nothing but must not spend the time either.
+      {"quadratic expansion in a shape",
+       [](Box& b) { b.write("drawing.fodg", drawingWith(b, bigEntityDoctype("x", 10000), repeated("&big;", 5000))); },
+       Ends::cantParse, ""},
+      {"quadratic expansion outside the shapes",
        [](Box& b) {
-         const std::string doctype = "<!DOCTYPE office:document [<!ENTITY big \"" + std::string(100000, 'x') + "\">]>\n";
-         std::string refs;
-         for (int i = 0; i < 20000; ++i) refs += "&big;";
-         b.write("drawing.fodg", drawingWith(b, doctype, refs));
+         b.write("drawing.fodg", drawingWith(b, bigEntityDoctype("x", 10000), "x", "<text:p>" + repeated("&big;", 5000) + "</text:p>"));
+       },
+       Ends::cantParse, ""},
+      {"quadratic expansion in attributes left out",
+       [](Box& b) {
+         b.write("drawing.fodg", drawingWith(b, bigEntityDoctype("x", 10000), "x", repeated("<text:p text:style-name=\"&big;\"/>", 5000)));
+       },
+       Ends::cantParse, ""},
+      {"quadratic expansion in comments left out",
+       [](Box& b) {
+         b.write("drawing.fodg",
+                 drawingWith(b, bigEntityDoctype("<!--xxxxxxxxxxxxxxxx-->", 10000), "x", "<text:p>" + repeated("&big;", 5000) + "</text:p>"));
        },
        Ends::cantParse, ""},
       {"external entity naming a local file",

@@ -1,6 +1,8 @@
 // Text forms of connections, points and the seven node records.
 #include <gtest/gtest.h>
 
+#include "textform_support.h"
+
 #include <limits>
 #include <optional>
 #include <string>
@@ -12,33 +14,10 @@
 namespace bp {
 namespace {
 
-/// What `form` gives at `prec` with nothing after it.
-template <class T, class Form>
-std::string at(int prec, const Form& form, const T& value) {
-  std::string out;
-  form(out, prec, value);
-  return out;
-}
-/// What a list operation gives for `list`.
-template <class R, class ListForm>
-std::string listed(const ListForm& form, const R& list) {
-  std::string out;
-  form(out, list);
-  return out;
-}
+using namespace bp::testing;
+
 /// A goto position that is known.
 Deferred<std::optional<Point>> position(double x, double y) { return std::optional<Point>{Point{x, y}}; }
-
-/// One case: what it shows, the text produced, the text expected.
-struct Row {
-  std::string what;
-  std::string got;
-  std::string want;
-};
-/// Checks every case of a table.
-void expectRows(const std::vector<Row>& rows) {
-  for (const Row& row : rows) EXPECT_EQ(row.got, row.want) << row.what;
-}
 
 TEST(TextformNodes, ConnectionsPointsAndSmallNodes) {
   const auto aucList = [](const auto& l) {

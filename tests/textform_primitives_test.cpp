@@ -1,6 +1,8 @@
 // Text forms of texts, strings and primitive values.
 #include <gtest/gtest.h>
 
+#include "textform_support.h"
+
 #include <cmath>
 #include <limits>
 #include <map>
@@ -12,6 +14,8 @@
 
 namespace bp {
 namespace {
+
+using namespace bp::testing;
 
 /// What `form` appends to an empty text.
 template <class F>
@@ -36,18 +40,6 @@ std::string texts(const std::vector<std::string>& list) {
 template <class T, class Form>
 std::string optional(const std::optional<T>& v, const Form& form, int prec = 0) {
   return written([&](std::string& o) { optionalForm(o, prec, v, form); });
-}
-
-/// One case: what it shows, the text produced, the text expected.
-struct Row {
-  std::string what;
-  std::string got;
-  std::string want;
-};
-
-/// Checks every case of a table.
-void expectRows(const std::vector<Row>& rows) {
-  for (const Row& row : rows) EXPECT_EQ(row.got, row.want) << row.what;
 }
 
 TEST(TextformPrimitives, EdgeCases) {

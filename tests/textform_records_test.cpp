@@ -1,6 +1,8 @@
 // Text forms of branches, templates, log entries and the node maps.
 #include <gtest/gtest.h>
 
+#include "textform_support.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,24 +13,7 @@
 namespace bp {
 namespace {
 
-/// What `form` gives at `prec` with nothing after it.
-template <class T, class Form>
-std::string at(int prec, const Form& form, const T& value) {
-  std::string out;
-  form(out, prec, value);
-  return out;
-}
-
-/// One case: what it shows, the text produced, the text expected.
-struct Row {
-  std::string what;
-  std::string got;
-  std::string want;
-};
-/// Checks every case of a table.
-void expectRows(const std::vector<Row>& rows) {
-  for (const Row& row : rows) EXPECT_EQ(row.got, row.want) << row.what;
-}
+using namespace bp::testing;
 
 /// The entries combined into one dump, as the node capabilities combine them.
 ApplicationLog combined(const std::vector<ApplicationLog>& entries) {

@@ -1,6 +1,8 @@
 // Text forms of references and connection kinds.
 #include <gtest/gtest.h>
 
+#include "textform_support.h"
+
 #include <string>
 #include <vector>
 
@@ -10,33 +12,14 @@
 namespace bp {
 namespace {
 
-/// What `form` gives at `prec` with nothing after it.
-template <class T, class Form>
-std::string at(int prec, const Form& form, const T& value) {
-  std::string out;
-  form(out, prec, value);
-  return out;
-}
-/// What a list operation gives for `list`.
-template <class R, class ListForm>
-std::string listed(const ListForm& form, const R& list) {
-  std::string out;
-  form(out, list);
-  return out;
-}
+using namespace bp::testing;
+
 /// The message of a note: the quoted prefix and form.
 std::string note(std::string_view prefix, const ConnectionOverSomething& c) {
   std::string out;
   quotedForm(out, std::string(prefix) + showConnectionOverSomething(c));
   return out;
 }
-
-/// One case: what it shows, the text produced, the text expected.
-struct Row {
-  std::string what;
-  std::string got;
-  std::string want;
-};
 
 TEST(TextformReferences, EdgeCasesAndExamples) {
   const ConnectionOverSomething overGoto = ConnectionOverGoto{GR("g1"), BNR("n2")};

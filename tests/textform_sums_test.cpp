@@ -1,6 +1,8 @@
 // Text forms of the node sum, the reference sum and direction marks.
 #include <gtest/gtest.h>
 
+#include "textform_support.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,27 +13,7 @@
 namespace bp {
 namespace {
 
-/// What `form` gives at `prec` with nothing after it.
-template <class T, class Form>
-std::string at(int prec, const Form& form, const T& value) {
-  std::string out;
-  form(out, prec, value);
-  return out;
-}
-/// What a list operation gives for `list`.
-template <class R, class ListForm>
-std::string listed(const ListForm& form, const R& list) {
-  std::string out;
-  form(out, list);
-  return out;
-}
-
-/// One case: what it shows, the text produced, the text expected.
-struct Row {
-  std::string what;
-  std::string got;
-  std::string want;
-};
+using namespace bp::testing;
 
 TEST(TextformSums, EdgeCasesAndExamples) {
   const Meaningfull r1 = IsRandomNext({"r1"});

@@ -39,13 +39,7 @@ std::vector<Meaningfull> lookupByReference(const MeaningfullReferences& r, const
 
 std::vector<Meaningfull> lookupById(std::string_view id, const MeaningfullNodes& store) {
   std::vector<Meaningfull> out;
-  appendStored<BNode>(id, store, out);
-  appendStored<Goto>(id, store, out);
-  appendStored<TextFillIn>(id, store, out);
-  appendStored<DisplayOnNewPageNode>(id, store, out);
-  appendStored<AltContent>(id, store, out);
-  appendStored<AutoContinue>(id, store, out);
-  appendStored<RandomNext>(id, store, out);
+  forEachStoredUnder(id, store, [&out]<class N>(const N& n) { out.emplace_back(std::in_place_type<N>, n); });
   return out;
 }
 

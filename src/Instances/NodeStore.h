@@ -20,6 +20,23 @@ std::vector<Meaningfull> lookupByReference(const MeaningfullReferences& r, const
 /// alternative-content, auto-continue, then random-next nodes, each kind newest first.
 std::vector<Meaningfull> lookupById(std::string_view id, const MeaningfullNodes& store);
 
+/// Hands `f` each record that `lookupById` finds under `id`, in its order, without copying it.
+template <class F>
+void forEachStoredUnder(std::string_view id, const MeaningfullNodes& store, F&& f) {
+  auto each = [&]<class N>(const NodeMap<N>& map) {
+    auto it = map.find(id);
+    if (it == map.end()) return;
+    for (const N& n : it->second) f(n);
+  };
+  each(store._bnodes);
+  each(store._goto);
+  each(store._textFillIn);
+  each(store._propDisplayOnNewPage);
+  each(store._altContent);
+  each(store._autoContinue);
+  each(store._randomNext);
+}
+
 /// The records stored under `id` in one map, newest first; the empty list when `id` is no key.
 template <class N>
 std::vector<N> storedUnder(const NodeMap<N>& map, std::string_view id) {

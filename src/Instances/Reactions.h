@@ -9,6 +9,15 @@
 
 namespace bp {
 
+/// The side of a connector on which a connected node lies: at its end (the connector starts at the
+/// node being linked, `ToA`) or at its start (it ends there, `FromA`).
+enum class Side { AtEnd, AtStart };
+
+/// Lets `node` react to `other`, a record found on `side` of one of its connectors. Reactions read
+/// the node maps (where a goto leads) and never change them. Every reaction below is this one.
+template <class N>
+void reactTo(Side side, const N& other, Meaningfull& node, const MeaningfullNodes& nodes);
+
 /// The branch node's reaction: a connection to a branch node met on the `ToA` side or to where a
 /// goto leads, a fill-in reference, the alternative-content or auto-continue reference, or a flag.
 NodeStructure<BNode> addConnectedBranchNode(const DirectionAware<Meaningfull>& connected, NodeStructure<BNode> step);

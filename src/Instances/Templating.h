@@ -44,6 +44,11 @@ inline NodeStructure<std::vector<TextFillIn>> resolveTextRelated(NodeStructure<M
   return getTextRelatedMa(std::move(step));
 }
 
+/// The node's displayable text filled from the fill-ins its references name in `nodes`.
+inline std::string filledContent(const Meaningfull& node, const MeaningfullNodes& nodes) {
+  return unescapeAndFill(node, fillInsFor(getTextFillinReferences(node), nodes));
+}
+
 // ---- TemplateApplicable ----
 
 /// Runs `step` once; yields its node's filled text, from the fill-ins in the node maps it left.
@@ -53,10 +58,7 @@ requires requires(const T& v) {
 }
 NodeStructure<std::string> templatedContentOf(NodeStructure<T> step) {
   return mapResultWithNodes(
-      [](const T& v, const MeaningfullNodes& nodes) {
-        Meaningfull node = toMeaningfull(v);
-        return unescapeAndFill(node, fillInsFor(getTextFillinReferences(node), nodes));
-      },
+      [](const T& v, const MeaningfullNodes& nodes) { return filledContent(toMeaningfull(v), nodes); },
       std::move(step));
 }
 /// `templatedContentOf`.

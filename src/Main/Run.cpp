@@ -1,6 +1,7 @@
 #include "Main/Run.h"
 
 
+#include "FromXmlHtmlNodes/DrawingReading.h"
 #include "Main/FillInLoading.h"
 #include "Main/OutputFile.h"
 #include "Main/Settings.h"
@@ -13,7 +14,6 @@
 #include "assembly/ShapeSelection.h"
 #include "document/Files.h"
 #include "document/Html.h"
-#include "document/Xml.h"
 #include "model/Failure.h"
 
 namespace bp {
@@ -45,7 +45,7 @@ int runConversion(const std::vector<std::string>& args, std::ostream& out) {
   std::string drawingBytes = doc::readFileBytes(settings.inputFileSetting);
   const std::string templateBytes = doc::readFileBytes(settings.templateFileSetting);
 
-  doc::ParseOutcome drawingParse = doc::parseXml(drawingBytes, settings.inputFileSetting);
+  doc::ParseOutcome drawingParse = parseDrawing(drawingBytes, settings.inputFileSetting);
   std::string().swap(drawingBytes);  // the document holds all that is needed from here on
   doc::Document* drawing = std::get_if<doc::Document>(&drawingParse);
   if (!drawing) {
@@ -75,7 +75,7 @@ int runConversion(const std::vector<std::string>& args, std::ostream& out) {
 
   NodeMap<TextFillIn> loaded = textFillInMap(loadTextFillInMap(nodes._textFillIn));
   auto [unified, rewritten] = gotoStage(shapes, nodes);
-  nodes._goto = mergedGotoMap(unified);
+  nodes._goto = mergedGotoMap(std::move(unified));
   nodes._textFillIn = std::move(loaded);
   nodes._connections = ConnectionList(std::move(rewritten));
 

@@ -5,11 +5,19 @@
 
 namespace bp {
 
-std::pair<std::vector<Goto>, std::vector<Meaningfull>> partitionGotos(const std::vector<Meaningfull>& shapes) {
-  std::pair<std::vector<Goto>, std::vector<Meaningfull>> out;
+namespace {
+/// A hash of texts that finds a std::string key from a string_view.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+}  // namespace
+
+std::pair<std::vector<Goto>, std::vector<const Meaningfull*>> partitionGotos(const std::vector<Meaningfull>& shapes) {
+  std::pair<std::vector<Goto>, std::vector<const Meaningfull*>> out;
   for (const Meaningfull& m : shapes) {
     if (const Goto* g = std::get_if<Goto>(&m)) out.first.push_back(*g);
-    else out.second.push_back(m);
+    else out.second.push_back(&m);
   }
   return out;
 }
@@ -37,61 +45,62 @@ Connection rewriteConnector(const std::vector<Goto>& rest, const std::string& ke
   return c;
 }
 
-std::pair<std::vector<std::vector<Goto>>, std::vector<Connection>> unifyGotoGroups(const std::vector<std::vector<Goto>>& groups,
+std::pair<std::vector<std::vector<Goto>>, std::vector<Connection>> unifyGotoGroups(std::vector<std::vector<Goto>> groups,
                                                                                     std::vector<Connection> connections) {
-  std::vector<std::vector<Goto>> unified;
-  unified.reserve(groups.size());
   // Group k renames the ids of its later members to its kept id. An end is compared again by every
   // later group, so its final id follows the chain of renames: index, for every renamed id, the
-  // groups that rename it, and follow the chain once per distinct end.
-  std::unordered_map<std::string, std::vector<std::size_t>> renamedBy;
+  // groups that rename it (by the ids the gotos were drawn with), and follow the chain once per
+  // distinct end.
+  std::vector<std::string> keptIds;
+  keptIds.reserve(groups.size());
+  std::unordered_map<std::string, std::vector<std::size_t>, TextHash, std::equal_to<>> renamedBy;  // drawn id: groups renaming it
   for (std::size_t k = 0; k < groups.size(); ++k) {
-    const std::vector<Goto>& group = groups[k];
-    const std::string& kept = group.front()._g_id;
-    std::vector<Goto> renamed;
-    renamed.reserve(group.size());
-    for (const Goto& g : group) renamed.push_back(renameGoto(kept, g));
-    unified.push_back(std::move(renamed));
+    std::vector<Goto>& group = groups[k];
+    keptIds.push_back(group.front()._g_id);
     for (std::size_t i = 1; i < group.size(); ++i) {
       auto& ks = renamedBy[group[i]._g_id];
       if (ks.empty() || ks.back() != k) ks.push_back(k);
+      group[i] = renameGoto(keptIds.back(), std::move(group[i]));
     }
   }
-  if (renamedBy.empty()) return {std::move(unified), std::move(connections)};
+  if (renamedBy.empty()) return {std::move(groups), std::move(connections)};
 
-  std::unordered_map<std::string, std::string> finalId;
-  auto resolve = [&](const std::string& id) -> const std::string& {
-    auto [it, fresh] = finalId.try_emplace(id, id);
-    if (!fresh) return it->second;
-    std::string current = id;
-    std::size_t from = 0;  // the first group not yet applied
-    for (;;) {
-      auto r = renamedBy.find(current);
-      if (r == renamedBy.end()) break;
-      auto next = std::ranges::lower_bound(r->second, from);
-      if (next == r->second.end()) break;
-      current = groups[*next].front()._g_id;
-      from = *next + 1;
+  // The final id of an end that some group renames, followed once per distinct end.
+  std::unordered_map<std::string_view, std::string> finalId;
+  auto resolve = [&](std::string& end) {
+    auto first = renamedBy.find(end);
+    if (first == renamedBy.end()) return;  // no group renames it
+    auto [it, fresh] = finalId.try_emplace(first->first);
+    if (fresh) {
+      std::string_view current = end;
+      std::size_t from = 0;  // the first group not yet applied
+      for (auto r = first; r != renamedBy.end(); r = renamedBy.find(current)) {
+        auto next = std::ranges::lower_bound(r->second, from);
+        if (next == r->second.end()) break;
+        current = keptIds[*next];
+        from = *next + 1;
+      }
+      it->second = current;
     }
-    return it->second = current;
+    end = it->second;
   };
   for (Connection& c : connections) {
-    c._cn_start = resolve(c._cn_start);
-    c._cn_end = resolve(c._cn_end);
+    resolve(c._cn_start);
+    resolve(c._cn_end);
   }
-  return {std::move(unified), std::move(connections)};
+  return {std::move(groups), std::move(connections)};
 }
 
-std::vector<Goto> concatGotoGroups(const std::vector<std::vector<Goto>>& groups) {
+std::vector<Goto> concatGotoGroups(std::vector<std::vector<Goto>> groups) {
   std::vector<Goto> out;
-  for (const auto& g : groups) out.insert(out.end(), g.begin(), g.end());
+  for (auto& g : groups) out.insert(out.end(), std::make_move_iterator(g.begin()), std::make_move_iterator(g.end()));
   return out;
 }
 
 std::pair<std::vector<Goto>, std::vector<Connection>> gotoStage(const std::vector<Meaningfull>& shapes,
                                                                 const MeaningfullNodes& inserted) {
   std::vector<MarkKey> keys;
-  for (const Goto& g : partitionGotos(shapes).first) keys.push_back(gotoMarkPair(g));
+  for (Goto& g : partitionGotos(shapes).first) keys.emplace_back(g._g_mark, std::move(g));
   std::ranges::stable_sort(keys, [](const MarkKey& a, const MarkKey& b) { return compareMarkKeys(a, b) < 0; });
 
   std::vector<std::vector<Goto>> groups;
@@ -99,18 +108,22 @@ std::pair<std::vector<Goto>, std::vector<Connection>> gotoStage(const std::vecto
     if (groups.empty() || !sameGotoMark(groups.back().front(), k.second)) groups.emplace_back();
     groups.back().push_back(std::move(k.second));
   }
-  auto [unified, connections] = unifyGotoGroups(groups, inserted._connections.items());
-  return {concatGotoGroups(unified), std::move(connections)};
+  auto [unified, connections] = unifyGotoGroups(std::move(groups), inserted._connections.items());
+  return {concatGotoGroups(std::move(unified)), std::move(connections)};
 }
 
-std::pair<std::string, FrontList<Goto>> gotoIdEntry(const Goto& g) { return {g._g_id, FrontList<Goto>{g}}; }
+std::pair<std::string, FrontList<Goto>> gotoIdEntry(Goto g) {
+  std::pair<std::string, FrontList<Goto>> entry{g._g_id, {}};
+  entry.second.pushFront(std::move(g));
+  return entry;
+}
 
-NodeMap<Goto> mergedGotoMap(const std::vector<Goto>& unified) {
+NodeMap<Goto> mergedGotoMap(std::vector<Goto> unified) {
   NodeMap<Goto> map;
-  for (const Goto& g : unified) {
-    auto [id, alone] = gotoIdEntry(g);
+  for (Goto& g : unified) {
+    auto [id, alone] = gotoIdEntry(std::move(g));
     auto [it, fresh] = map.try_emplace(std::move(id), std::move(alone));
-    if (!fresh) it->second.pushFront(g);
+    if (!fresh) it->second.pushFront(alone.front());  // `alone` is left as it was when the id is present
   }
   return mergeGotoMap(std::move(map));
 }

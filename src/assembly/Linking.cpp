@@ -20,22 +20,18 @@ std::optional<std::string> linkedId(const Meaningfull& node) {
   return std::nullopt;
 }
 
-/// Attaches the nodes at the other end of `c` to `node`, updating `node` and `nodes` in place.
-void attachAcross(const Connection& c, const std::string& id, const TolvarConfig& s, Meaningfull& node,
-                  MeaningfullNodes& nodes) {
+/// Attaches the nodes at the other end of `c` to `node`, in the order of the lookup by id, each
+/// on the node maps as they stand; a reaction never changes them, so `node` alone is updated.
+void attachAcross(const Connection& c, const std::string& id, Meaningfull& node, const MeaningfullNodes& nodes) {
   const bool outgoing = c._cn_start == id;
   if (!outgoing && c._cn_end != id) return;
-  for (Meaningfull& other : lookupById(outgoing ? c._cn_end : c._cn_start, nodes)) {
-    DirectionAware<Meaningfull> marked = outgoing ? DirectionAware<Meaningfull>(ToA<Meaningfull>{std::move(other)})
-                                                  : DirectionAware<Meaningfull>(FromA<Meaningfull>{std::move(other)});
-    Outcome<Meaningfull> o = addConnectedNode(std::move(marked), pureResult(std::move(node))).run(s, std::move(nodes));
-    node = std::move(o.result);
-    nodes = std::move(o.nodes);
-  }
+  const Side side = outgoing ? Side::AtEnd : Side::AtStart;
+  forEachStoredUnder(outgoing ? c._cn_end : c._cn_start, nodes,
+                     [&](const auto& other) { reactTo(side, other, node, nodes); });
 }
 
 /// Links `node` over the connections among `connectors` that touch it, in list order.
-void linkInPlace(const ConnectionList& connectors, const TolvarConfig& s, Meaningfull& node, MeaningfullNodes& nodes) {
+void linkInPlace(const ConnectionList& connectors, Meaningfull& node, const MeaningfullNodes& nodes) {
   const std::optional<std::string> id = linkedId(node);
   if (!id) return;
   // The connections starting or ending at the id, merged back into list order; a connection that
@@ -45,7 +41,7 @@ void linkInPlace(const ConnectionList& connectors, const TolvarConfig& s, Meanin
   std::vector<std::size_t> positions;
   positions.reserve(starts.size() + ends.size());
   std::ranges::set_union(starts, ends, std::back_inserter(positions));
-  for (std::size_t i : positions) attachAcross(connectors[i], *id, s, node, nodes);
+  for (std::size_t i : positions) attachAcross(connectors[i], *id, node, nodes);
 }
 
 }  // namespace
@@ -59,36 +55,35 @@ NodeStructure<Unit> insertAllShapes(std::vector<Meaningfull> shapes) {
 
 NodeStructure<Meaningfull> linkByConnector(Connection connector, Meaningfull node) {
   return NodeStructure<Meaningfull>(
-      [connector = std::move(connector), node = std::move(node)](const TolvarConfig& s, MeaningfullNodes c) {
+      [connector = std::move(connector), node = std::move(node)](const TolvarConfig&, MeaningfullNodes c) {
         Meaningfull linked = node;
-        if (auto id = linkedId(linked)) attachAcross(connector, *id, s, linked, c);
+        if (auto id = linkedId(linked)) attachAcross(connector, *id, linked, c);
         return Outcome<Meaningfull>{std::move(linked), std::move(c), Log{}};
       });
 }
 
 NodeStructure<Meaningfull> linkNodeByConnectors(ConnectionList connectors, Meaningfull node) {
   return NodeStructure<Meaningfull>(
-      [connectors = std::move(connectors), node = std::move(node)](const TolvarConfig& s, MeaningfullNodes c) {
+      [connectors = std::move(connectors), node = std::move(node)](const TolvarConfig&, MeaningfullNodes c) {
         Meaningfull linked = node;
-        linkInPlace(connectors, s, linked, c);
+        linkInPlace(connectors, linked, c);
         return Outcome<Meaningfull>{std::move(linked), std::move(c), Log{}};
       });
 }
 
 NodeStructure<std::vector<Meaningfull>> processShapes(std::vector<Meaningfull> shapes) {
-  return NodeStructure<std::vector<Meaningfull>>([shapes = std::move(shapes)](const TolvarConfig& s, MeaningfullNodes c) {
-    Outcome<std::vector<Meaningfull>> out{{}, std::move(c), Log{}};
-    out.result.reserve(shapes.size());
+  // Linking, filling and content setting log nothing and, with attachments recording nothing,
+  // leave the node maps as they are: each shape is processed in place against the same maps.
+  return NodeStructure<std::vector<Meaningfull>>([shapes = std::move(shapes)](const TolvarConfig&, MeaningfullNodes c) {
+    std::vector<Meaningfull> processed;
+    processed.reserve(shapes.size());
     for (const Meaningfull& shape : shapes) {
       Meaningfull linked = shape;
-      const ConnectionList connectors = out.nodes._connections;  // shares the list
-      linkInPlace(connectors, s, linked, out.nodes);
-      Outcome<std::string> filled = templatedContentOf(pureResult(linked)).run(s, std::move(out.nodes));
-      out.nodes = std::move(filled.nodes);
-      out.log += filled.log;
-      out.result.push_back(setContent(std::move(filled.result), std::move(linked)));
+      linkInPlace(c._connections, linked, c);
+      std::string filled = filledContent(linked, c);
+      processed.push_back(setContent(std::move(filled), std::move(linked)));
     }
-    return out;
+    return Outcome<std::vector<Meaningfull>>{std::move(processed), std::move(c), Log{}};
   });
 }
 

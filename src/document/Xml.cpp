@@ -8,32 +8,87 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlIO.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace bp::doc {
 namespace {
 
+/// An element being read.
+struct Frame {
+  Element element;
+  bool holdsChildren;  // the element is kept, holding the nodes kept inside it
+  bool keepsAll;       // everything inside is kept as it stands
+};
+
 /// Collects the parser's events into the node model; open elements wait on a stack.
 struct TreeBuilder {
   const std::string& source;
   xmlParserCtxtPtr document;   // the context of the document itself, not of an entity's text
-  std::size_t budget;          // bytes the nodes may still take: entity expansion cannot blow up memory
+  std::size_t budget;          // bytes the parser may still hand over, kept or not: entity expansion
+                               // can blow up neither memory nor time
+  const ElementFilter* filter;  // null: everything is kept
   std::vector<Node> topLevel;
-  std::vector<Element> open;
+  std::vector<Frame> open;
+  std::vector<std::size_t> holders;  // positions in `open` of the frames that hold children
   std::string pendingText;
+
+  /// A qualified name as the parser's dictionary gives it, and whether it is kept as an attribute.
+  struct Name {
+    std::string text;
+    bool keptAsAttribute;
+  };
+  struct PointerPairHash {
+    std::size_t operator()(const std::pair<const xmlChar*, const xmlChar*>& p) const {
+      return std::hash<const void*>{}(p.first) * 31 + std::hash<const void*>{}(p.second);
+    }
+  };
+  // The parser hands every name as the same interned pointers, so each is built and judged once.
+  std::unordered_map<std::pair<const xmlChar*, const xmlChar*>, Name, PointerPairHash> names;
+
+  /// The qualified name of a prefix and a local name: "prefix:local", or the local name alone.
+  const Name& nameOf(const xmlChar* prefix, const xmlChar* localname);
   std::optional<std::string> error;
 
-  /// The list that receives the next node: the children of the innermost open element.
-  std::vector<Node>& current() { return open.empty() ? topLevel : open.back().children; }
+  /// The list that receives the next kept node: the children of the innermost holding element.
+  std::vector<Node>& current() { return holders.empty() ? topLevel : open[holders.back()].element.children; }
+
+  /// Whether text and comments read now are kept.
+  bool keepsText() const { return open.empty() || open.back().keepsAll; }
 
   /// Ends the run of character data read so far, making it one text node.
   void flushText() {
     if (pendingText.empty()) return;
     current().push_back(Text{std::move(pendingText)});
     pendingText.clear();
+  }
+
+  /// Opens an element: kept whole, kept alone, or left out with its content offered on.
+  void openElement(Element e) {
+    bool holds = true, keepsAll = true;
+    if (open.empty()) {
+      keepsAll = filter == nullptr;
+    } else if (!open.back().keepsAll) {
+      const Keep keep = filter->keep(e);
+      holds = keepsAll = keep == Keep::Subtree;
+      if (keep == Keep::Element) current().push_back(std::move(e));
+    }
+    if (holds) holders.push_back(open.size());
+    open.push_back(Frame{holds ? std::move(e) : Element{}, holds, keepsAll});
+  }
+
+  /// Closes the innermost element; a holding element joins the list around it.
+  void closeElement() {
+    Frame f = std::move(open.back());
+    open.pop_back();
+    if (!f.holdsChildren) return;
+    holders.pop_back();
+    current().push_back(std::move(f.element));
   }
 
   /// Charges `bytes` of node content against the budget; false, with the parse stopped, once it is spent.
@@ -67,12 +122,15 @@ std::string_view view(const xmlChar* s) { return s ? std::string_view(reinterpre
 /// The builder behind a parser context (nested entity contexts share it).
 TreeBuilder& builderOf(void* ctx) { return *static_cast<TreeBuilder*>(static_cast<xmlParserCtxtPtr>(ctx)->_private); }
 
-/// A qualified name as written: the prefix, a colon and the local name, or the local name alone.
-std::string qualifiedName(const xmlChar* prefix, const xmlChar* localname) {
-  std::string name;
-  if (prefix) (name += view(prefix)) += ':';
-  name += view(localname);
-  return name;
+const TreeBuilder::Name& TreeBuilder::nameOf(const xmlChar* prefix, const xmlChar* localname) {
+  auto [it, fresh] = names.try_emplace({prefix, localname});
+  if (fresh) {
+    std::string& text = it->second.text;
+    if (prefix) (text += view(prefix)) += ':';
+    text += view(localname);
+    it->second.keptAsAttribute = !filter || filter->keepsAttribute(text);
+  }
+  return it->second;
 }
 
 /// An element starts: names as written, attributes in document order.
@@ -81,17 +139,17 @@ void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, 
   TreeBuilder& b = builderOf(ctx);
   if (b.error) return;
   b.flushText();
-  Element e{qualifiedName(prefix, localname), {}, {}};
+  Element e{b.nameOf(prefix, localname).text, {}, {}};
   std::size_t size = e.tag.size() + 1;
-  e.attributes.reserve(static_cast<std::size_t>(attributeCount));
   for (int i = 0; i < attributeCount; ++i) {
     const xmlChar* const* a = attributes + 5 * i;  // local name, prefix, URI, value start, value end
-    Attribute& added = e.attributes.emplace_back(Attribute{
-        qualifiedName(a[1], a[0]),
-        std::string(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]))});
-    size += added.name.size() + added.value.size() + 1;
+    const TreeBuilder::Name& name = b.nameOf(a[1], a[0]);
+    const std::size_t valueSize = static_cast<std::size_t>(a[4] - a[3]);
+    size += name.text.size() + valueSize + 1;  // charged even when left out: expanding it took the time
+    if (!name.keptAsAttribute && !b.open.empty()) continue;
+    e.attributes.emplace_back(Attribute{name.text, std::string(reinterpret_cast<const char*>(a[3]), valueSize)});
   }
-  if (b.charge(ctx, size)) b.open.push_back(std::move(e));
+  if (b.charge(ctx, size)) b.openElement(std::move(e));
 }
 
 /// The innermost open element ends and joins its parent.
@@ -99,25 +157,23 @@ void onEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
   TreeBuilder& b = builderOf(ctx);
   if (b.error || b.open.empty()) return;
   b.flushText();
-  Element e = std::move(b.open.back());
-  b.open.pop_back();
-  b.current().push_back(std::move(e));
+  b.closeElement();
 }
 
-/// Character data, CDATA and references' replacement text all extend the current run.
+/// Character data, CDATA and references' replacement text all extend the current run; text left
+/// out is charged too.
 void onCharacters(void* ctx, const xmlChar* chars, int len) {
   TreeBuilder& b = builderOf(ctx);
-  if (b.error || !b.charge(ctx, static_cast<std::size_t>(len))) return;
+  if (b.error || !b.charge(ctx, static_cast<std::size_t>(len)) || !b.keepsText()) return;
   b.pendingText.append(reinterpret_cast<const char*>(chars), static_cast<std::size_t>(len));
 }
 
-/// A comment becomes a node and ends the current run of text.
+/// A comment becomes a node and ends the current run of text; a comment left out is charged too.
 void onComment(void* ctx, const xmlChar* value) {
   TreeBuilder& b = builderOf(ctx);
-  if (b.error) return;
+  if (b.error || !b.charge(ctx, view(value).size() + 1) || !b.keepsText()) return;
   b.flushText();
-  std::string text(view(value));
-  if (b.charge(ctx, text.size() + 1)) b.current().push_back(Comment{std::move(text)});
+  b.current().push_back(Comment{std::string(view(value))});
 }
 
 /// Keeps the parser's first error; warnings, and namespace complaints (names are not resolved), are ignored.
@@ -206,9 +262,20 @@ struct ContextDeleter {
   }
 };
 
-}  // namespace
+/// Hands libxml2 the input piece by piece, so that it never holds a copy of the whole.
+struct ByteReader {
+  std::string_view rest;
+  static int read(void* self, char* buffer, int len) {
+    auto& r = *static_cast<ByteReader*>(self);
+    const std::size_t n = std::min(r.rest.size(), static_cast<std::size_t>(len));
+    std::memcpy(buffer, r.rest.data(), n);
+    r.rest.remove_prefix(n);
+    return static_cast<int>(n);
+  }
+  static int close(void*) { return 0; }
+};
 
-ParseOutcome parseXml(std::string_view bytes, const std::string& source) {
+ParseOutcome read(std::string_view bytes, const std::string& source, const ElementFilter* filter) {
   // libxml2's loader is process-wide; it is set once, to the one that loads nothing, as a second
   // guard behind the entity lookups above.
   static const bool loaderInstalled = (xmlInitParser(), xmlSetExternalEntityLoader(refuseToLoad), true);
@@ -220,13 +287,14 @@ ParseOutcome parseXml(std::string_view bytes, const std::string& source) {
 
   // Without entities the nodes take less than twice the input (a single-byte encoding can double
   // in UTF-8); the budget leaves room for that and for modest use of entities.
-  TreeBuilder builder{source, ctxt.get(), 4 * bytes.size() + (std::size_t{1} << 20), {}, {}, {}, {}};
+  TreeBuilder builder{source, ctxt.get(), 4 * bytes.size() + (std::size_t{1} << 20), filter, {}, {}, {}, {}, {}, {}};
   xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NOENT | XML_PARSE_NONET);
   *ctxt->sax = makeHandler();
   ctxt->_private = &builder;
 
+  ByteReader reader{bytes};
   xmlParserInputBufferPtr buffer =
-      xmlParserInputBufferCreateMem(bytes.data(), static_cast<int>(bytes.size()), XML_CHAR_ENCODING_NONE);
+      xmlParserInputBufferCreateIO(ByteReader::read, ByteReader::close, &reader, XML_CHAR_ENCODING_NONE);
   xmlParserInputPtr input = buffer ? xmlNewIOInputStream(ctxt.get(), buffer, XML_CHAR_ENCODING_NONE) : nullptr;
   if (!input) {
     if (buffer) xmlFreeParserInputBuffer(buffer);
@@ -246,6 +314,14 @@ ParseOutcome parseXml(std::string_view bytes, const std::string& source) {
   if (ctxt->myDoc && ctxt->myDoc->encoding) encoding = std::string(view(ctxt->myDoc->encoding));
   else if (ctxt->encoding) encoding = std::string(view(ctxt->encoding));
   return Document{std::move(encoding), std::nullopt, std::move(builder.topLevel)};
+}
+
+}  // namespace
+
+ParseOutcome parseXml(std::string_view bytes, const std::string& source) { return read(bytes, source, nullptr); }
+
+ParseOutcome parseXml(std::string_view bytes, const std::string& source, const ElementFilter& filter) {
+  return read(bytes, source, &filter);
 }
 
 }  // namespace bp::doc

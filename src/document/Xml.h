@@ -22,4 +22,26 @@ namespace bp::doc {
 ///   far more text than the input holds, are errors too.
 ParseOutcome parseXml(std::string_view bytes, const std::string& source);
 
+/// What of an element below the top level is kept.
+enum class Keep {
+  Subtree,   ///< the element with everything inside it
+  Element,   ///< the element without its content; its content is offered on
+  Contents,  ///< not the element; its content is offered on, in its place
+};
+
+/// What a reader keeps of the elements below the top level. `keepsAttribute` decides, by its name,
+/// whether an attribute is kept (the others are never built); `keep` decides, from an element's
+/// tag and kept attributes (its content not yet read), what is kept of the element.
+struct ElementFilter {
+  bool (*keepsAttribute)(std::string_view name);
+  Keep (*keep)(const Element& e);
+};
+
+/// As `parseXml`, keeping of the elements below the top level only what `filter` asks for. Every
+/// element below the top level passes the filter; inside a kept subtree `keep` is not asked
+/// (everything is kept), but the attributes it does not keep are gone. Text and comments are kept
+/// only inside a kept subtree. The kept elements come in document order, each where the nearest
+/// kept element around it holds it.
+ParseOutcome parseXml(std::string_view bytes, const std::string& source, const ElementFilter& filter);
+
 }  // namespace bp::doc

@@ -1,55 +1,64 @@
 #include "model/Connections.h"
 
 #include <algorithm>
-#include <numeric>
+#include <functional>
 
 namespace bp {
 
 namespace {
-
-/// The positions of `items` ordered by the id that `end` selects, equal ids in list order.
-template <class End>
-std::vector<std::size_t> orderedBy(const std::vector<Connection>& items, End end) {
-  std::vector<std::size_t> positions(items.size());
-  std::iota(positions.begin(), positions.end(), std::size_t{0});
-  std::ranges::stable_sort(positions, [&](std::size_t a, std::size_t b) { return end(items[a]) < end(items[b]); });
-  return positions;
-}
-
-/// The run of `index` whose connections have `id` at the end that `end` selects.
-template <class End>
-std::span<const std::size_t> run(const std::vector<Connection>& items, const std::vector<std::size_t>& index,
-                                 std::string_view id, End end) {
-  // The classic algorithm with a mixed comparison: clang 14, which builds the fuzz targets, cannot
-  // compile the ranges form against this standard library.
-  struct ById {
-    const std::vector<Connection>& items;
-    End end;
-    bool operator()(std::size_t i, std::string_view v) const { return std::string_view(end(items[i])) < v; }
-    bool operator()(std::string_view v, std::size_t i) const { return v < std::string_view(end(items[i])); }
-  };
-  auto [first, last] = std::equal_range(index.begin(), index.end(), id, ById{items, end});
-  return {first, last};
-}
-
-const std::string& startOf(const Connection& c) { return c._cn_start; }
-const std::string& endOf(const Connection& c) { return c._cn_end; }
-
+std::string_view startOf(const Connection& c) { return c._cn_start; }
+std::string_view endOf(const Connection& c) { return c._cn_end; }
+std::size_t hashOf(std::string_view id) { return std::hash<std::string_view>{}(id); }
 }  // namespace
+
+ConnectionList::Index ConnectionList::index(const std::vector<Connection>& items, std::string_view (*end)(const Connection&)) {
+  std::vector<std::pair<std::size_t, std::size_t>> entries;  // hash, position
+  entries.reserve(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) entries.emplace_back(hashOf(end(items[i])), i);
+  std::ranges::sort(entries);
+  // Different ids that share a hash: order each such run by id, keeping positions ascending.
+  for (auto run = entries.begin(); run != entries.end();) {
+    auto next = std::find_if(run, entries.end(), [&](const auto& e) { return e.first != run->first; });
+    if (next - run > 1)
+      std::stable_sort(run, next, [&](const auto& a, const auto& b) { return end(items[a.second]) < end(items[b.second]); });
+    run = next;
+  }
+  Index index;
+  index.hashes.reserve(entries.size());
+  index.positions.reserve(entries.size());
+  for (const auto& [hash, position] : entries) {
+    index.hashes.push_back(hash);
+    index.positions.push_back(position);
+  }
+  return index;
+}
+
+std::span<const std::size_t> ConnectionList::find(const Index& index, const std::vector<Connection>& items, std::string_view id,
+                                                  std::string_view (*end)(const Connection&)) {
+  // The classic algorithm: clang 14, which builds the fuzz targets, cannot compile the ranges form
+  // (its subrange result) against this standard library.
+  auto [first, last] = std::equal_range(index.hashes.begin(), index.hashes.end(), hashOf(id));
+  // Within one hash the entries are ordered by id: skip the other ids that share it.
+  std::size_t from = std::size_t(first - index.hashes.begin()), to = std::size_t(last - index.hashes.begin());
+  while (from < to && end(items[index.positions[from]]) != id) ++from;
+  std::size_t stop = from;
+  while (stop < to && end(items[index.positions[stop]]) == id) ++stop;
+  return std::span<const std::size_t>(index.positions).subspan(from, stop - from);
+}
 
 ConnectionList::ConnectionList(std::vector<Connection> items) {
   auto data = std::make_shared<Data>();
   data->items = std::move(items);
-  data->byStart = orderedBy(data->items, startOf);
-  data->byEnd = orderedBy(data->items, endOf);
   data_ = std::move(data);
 }
 
 std::span<const std::size_t> ConnectionList::startingAt(std::string_view id) const {
-  return run(data_->items, data_->byStart, id, startOf);
+  if (!data_->byStart) data_->byStart = index(data_->items, startOf);
+  return find(*data_->byStart, data_->items, id, startOf);
 }
 std::span<const std::size_t> ConnectionList::endingAt(std::string_view id) const {
-  return run(data_->items, data_->byEnd, id, endOf);
+  if (!data_->byEnd) data_->byEnd = index(data_->items, endOf);
+  return find(*data_->byEnd, data_->items, id, endOf);
 }
 
 }  // namespace bp

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,8 +24,8 @@ struct Connection {
 
 inline Connection Cn(std::string start, std::string end) { return {std::move(start), std::move(end)}; }
 
-/// An immutable list of connections in drawing order, indexed by the ids at both ends.
-/// Copies share one list.
+/// An immutable list of connections in drawing order, indexed by the ids at both ends (the index
+/// is made when it is first asked for). Copies share one list.
 class ConnectionList {
  public:
   using value_type = Connection;
@@ -49,11 +50,20 @@ class ConnectionList {
   friend bool operator==(const ConnectionList& a, const ConnectionList& b) { return a.items() == b.items(); }
 
  private:
+  /// The positions ordered by the hash of the id at one end, then by the id, then ascending: the
+  /// connections with one id form one run, found by the hash.
+  struct Index {
+    std::vector<std::size_t> hashes;     // the hash of each entry's id
+    std::vector<std::size_t> positions;  // each entry's position in the list
+  };
   struct Data {
     std::vector<Connection> items;
-    std::vector<std::size_t> byStart;  // positions ordered by start id, then position
-    std::vector<std::size_t> byEnd;    // positions ordered by end id, then position
+    mutable std::optional<Index> byStart;  // made when first asked for
+    mutable std::optional<Index> byEnd;
   };
+  static Index index(const std::vector<Connection>& items, std::string_view (*end)(const Connection&));
+  static std::span<const std::size_t> find(const Index& index, const std::vector<Connection>& items, std::string_view id,
+                                           std::string_view (*end)(const Connection&));
   std::shared_ptr<const Data> data_;
 };
 

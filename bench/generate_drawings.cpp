@@ -1,0 +1,69 @@
+// Writes the benchmark drawings, their template and one settings file per drawing into a directory.
+//
+//   bench_drawings OUTPUT_DIRECTORY PROLOGUE_FILE
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "BenchDrawings.h"
+#include "DrawingGenerator.h"
+
+namespace fs = std::filesystem;
+using namespace bp::bench;
+
+namespace {
+
+/// The whole content of a file; throws when it cannot be read.
+std::string readWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+/// Writes `text` to the file at `path`; throws when it cannot be written.
+void writeWhole(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: bench_drawings OUTPUT_DIRECTORY PROLOGUE_FILE\n";
+    return 2;
+  }
+  try {
+    const fs::path dir = argv[1];
+    fs::create_directories(dir);
+    const std::string prologue = readWhole(argv[2]);
+    writeWhole(dir / templateFileName, benchTemplate());
+    for (const DrawingSpec& spec : benchDrawings()) {
+      const auto start = std::chrono::steady_clock::now();
+      const fs::path file = dir / drawingFileName(spec);
+      DrawingCounts counts;
+      {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        counts = writeDrawing(spec, prologue, out);
+        if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
+      }
+      writeWhole(dir / (spec.name + ".json"), benchSettings(drawingFileName(spec), templateFileName, "[]"));
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      std::printf("wrote %-14s %6.1f MB: %6d branch nodes, %6d gotos, %5d other shapes, %6d connectors (%.2f s)\n",
+                  drawingFileName(spec).c_str(), double(fs::file_size(file)) / 1e6, counts.branchNodes, counts.gotos,
+                  counts.otherShapes, counts.connectors, seconds);
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "bench_drawings: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
