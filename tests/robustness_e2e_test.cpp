@@ -105,7 +105,7 @@ std::string garbage(std::size_t count) {
   return bytes;
 }
 
-/// `text` cut to its first `fraction` (in percent).
+/// The first `percent` per cent of `text`.
 std::string truncated(const std::string& text, std::size_t percent) { return text.substr(0, text.size() * percent / 100); }
 
 /// `depth` nested elements of one tag.
@@ -191,7 +191,7 @@ struct Row {
   const char* name;
   std::function<void(Box&)> prepare;
   Ends ends;
-  std::string mentions;  // for fails: a text of the error line; for converts: of standard output
+  std::string mentions;  // for fails: a text of the error line; for converts: how standard output begins
   std::string page = "drawing.fodg.html";
 };
 
