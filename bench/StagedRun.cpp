@@ -5,19 +5,10 @@
 #include <stdexcept>
 
 #include "FromXmlHtmlNodes/DrawingReading.h"
-#include "Main/FillInLoading.h"
-#include "Main/OutputFile.h"
 #include "Main/Run.h"
 #include "Main/Settings.h"
-#include "ToXmlHtmlNodes/OutputPage.h"
-#include "assembly/BranchBuilding.h"
-#include "assembly/Collection.h"
-#include "assembly/Dumps.h"
-#include "assembly/GotoUnification.h"
-#include "assembly/Linking.h"
 #include "assembly/ShapeSelection.h"
 #include "document/Files.h"
-#include "document/Html.h"
 
 namespace bp::bench {
 
@@ -53,97 +44,36 @@ class Laps {
   std::vector<StageTime> stages_;
 };
 
-/// Prints every entry of the log as one line, as the driver does.
-void printLog(const Log& log, std::ostream& out) {
-  log.forEach([&out](const ApplicationLog& e) {
-    const std::string& line = logLineText(e);
-    out.write(line.data(), std::streamsize(line.size()));
-    out.put('\n');
-  });
-}
-
-/// Runs a stage on the node maps, prints its log, and hands on its result.
-template <class T>
-T runAndPrint(const NodeStructure<T>& stage, const TolvarConfig& config, MeaningfullNodes& nodes, std::ostream& out) {
-  Outcome<T> o = stage.run(config, std::move(nodes));
-  printLog(o.log, out);
-  nodes = std::move(o.nodes);
-  return std::move(o.result);
+/// The number of times `needle` occurs in `text`.
+std::size_t occurrences(std::string_view text, std::string_view needle) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + needle.size())) ++n;
+  return n;
 }
 
 }  // namespace
 
 StagedResult stagedConversion(const std::string& settingsPath, std::ostream& out) {
   StagedResult result;
-  Laps laps;
+  const Settings settings = readSettings(settingsPath);
   {
-    const Settings settings = readSettings(settingsPath);
-    laps.lap("read settings");
-    std::string drawingBytes = doc::readFileBytes(settings.inputFileSetting);
-    const std::string templateBytes = doc::readFileBytes(settings.templateFileSetting);
-    laps.lap("read drawing and template");
-
-    doc::ParseOutcome drawingParse = parseDrawing(drawingBytes, settings.inputFileSetting);
-    std::string().swap(drawingBytes);
-    doc::Document* drawing = std::get_if<doc::Document>(&drawingParse);
-    if (!drawing) throw std::runtime_error("can't parse " + settings.inputFileSetting);
-    laps.lap("parse drawing (XML)");
-    doc::ParseOutcome templateParse = doc::parseHtml(templateBytes, settings.templateFileSetting);
-    const doc::Document* page = std::get_if<doc::Document>(&templateParse);
-    if (!page) throw std::runtime_error("can't parse " + settings.templateFileSetting);
-    laps.lap("parse template (HTML)");
-
-    std::vector<Meaningfull> shapes;
-    MeaningfullNodes nodes;
-    {
-      const std::vector<const doc::Node*> all = allDocumentNodes(drawing->nodes);
-      std::vector<Connection> connections = drawingConnections(all);
-      shapes = connectedShapes(all, connectorEndpoints(connections));
-      result.shapes = shapes.size();
-      result.connections = connections.size();
-      nodes._connections = ConnectionList(std::move(connections));
-    }
-    laps.lap("select shapes and connectors");
-    drawingParse = doc::ParseError{};
-    laps.lap("release the drawing's nodes");
-
-    const TolvarConfig config = tolvarConfig(settings);
-    const std::string outputFileName = settings.inputFileSetting + outputSuffix;
-    runAndPrint(insertAllShapes(shapes), config, nodes, out);
-    laps.lap("insert shapes");
-
-    NodeMap<TextFillIn> loaded = textFillInMap(loadTextFillInMap(nodes._textFillIn));
-    laps.lap("load linked fill-ins");
-    auto [unified, rewritten] = gotoStage(shapes, nodes);
-    nodes._goto = mergedGotoMap(std::move(unified));
-    nodes._textFillIn = std::move(loaded);
-    nodes._connections = ConnectionList(std::move(rewritten));
-    laps.lap("unify gotos");
-
-    std::vector<Meaningfull> processed = runAndPrint(processShapes(std::move(shapes)), config, nodes, out);
-    laps.lap("link shapes, fill texts");
-    const bool dumps = showAllDumps(settings.verbositySetting);
-    runAndPrint(insertProcessedShapes(std::move(processed)), config, nodes, out);
-    laps.lap("insert linked shapes");
-    runAndPrint(dumpBNodes(dumps), config, nodes, out);
-    runAndPrint(dumpGotos(dumps), config, nodes, out);
-    runAndPrint(dumpConnections(dumps), config, nodes, out);
-    runAndPrint(dumpRandomNext(dumps), config, nodes, out);
-    laps.lap("dump maps and connections");
-    CollectedSet collected = runAndPrint(collectBranchConnections(), config, nodes, out);
-    laps.lap("collect connections (+ notes)");
-    runAndPrint(dumpCollectedConnections(dumps, collected), config, nodes, out);
-    laps.lap("dump collected set");
-    std::vector<std::optional<Branch>> branches = runAndPrint(buildBranchesStage(collected), config, nodes, out);
-    out.flush();
-    laps.lap("build branches");
-    for (const auto& b : branches) result.branches += b.has_value();
-
-    writeFileSafely(outputFileName, [&](std::ostream& file) { writeOutput(*page, branches, file); });
-    laps.lap("write page");
+    Laps laps;
+    runConversion({settingsPath}, out, [&laps](std::string_view stage) { laps.lap(std::string(stage)); });
+    laps.lap("release everything");
+    result.stages = laps.take();
   }
-  laps.lap("release everything");
-  result.stages = laps.take();
+  {
+    // What the drawing holds, counted after the timed run.
+    const doc::ParseOutcome parsed = parseDrawing(doc::readFileBytes(settings.inputFileSetting), settings.inputFileSetting);
+    const doc::Document* drawing = std::get_if<doc::Document>(&parsed);
+    if (!drawing) throw std::runtime_error("can't parse " + settings.inputFileSetting);
+    const std::vector<const doc::Node*> all = allDocumentNodes(drawing->nodes);
+    const std::vector<Connection> connections = drawingConnections(all);
+    result.connections = connections.size();
+    result.shapes = connectedShapes(all, connectorEndpoints(connections)).size();
+  }
+  // Every branch's data element holds exactly one option element.
+  result.branches = occurrences(doc::readFileBytes(settings.inputFileSetting + outputSuffix), "<data value='option'>");
   return result;
 }
 

@@ -24,10 +24,9 @@ struct StagedResult {
   std::size_t branches = 0;       // branches written to the page
 };
 
-/// Runs the conversion of the settings file at `settingsPath` as the driver does, stage by stage,
-/// printing the log on `out` and writing the page; times every stage and notes the memory after it. The steps and their order are
-/// those of bp::runConversion (src/Main/Run.cpp) and must follow it when it changes. Throws
-/// std::runtime_error when a file does not parse, and lets Failure through.
+/// Runs the conversion of the settings file at `settingsPath` (bp::runConversion), printing the log
+/// on `out` and writing the page; times every stage and notes the memory after it. Throws
+/// std::runtime_error when the drawing does not parse, and lets Failure through.
 StagedResult stagedConversion(const std::string& settingsPath, std::ostream& out);
 
 }  // namespace bp::bench

@@ -40,10 +40,15 @@ T runAndPrint(const NodeStructure<T>& stage, const TolvarConfig& config, Meaning
 
 }  // namespace
 
-int runConversion(const std::vector<std::string>& args, std::ostream& out) {
+int runConversion(const std::vector<std::string>& args, std::ostream& out, const StageHook& afterStage) {
+  auto ended = [&afterStage](std::string_view stage) {
+    if (afterStage) afterStage(stage);
+  };
   const Settings settings = readSettings(settingsPath(args));
+  ended("read settings");
   std::string drawingBytes = doc::readFileBytes(settings.inputFileSetting);
   const std::string templateBytes = doc::readFileBytes(settings.templateFileSetting);
+  ended("read drawing and template");
 
   doc::ParseOutcome drawingParse = parseDrawing(drawingBytes, settings.inputFileSetting);
   std::string().swap(drawingBytes);  // the document holds all that is needed from here on
@@ -52,12 +57,14 @@ int runConversion(const std::vector<std::string>& args, std::ostream& out) {
     out << "can't parse\n";
     return 0;
   }
+  ended("parse drawing (XML)");
   doc::ParseOutcome templateParse = doc::parseHtml(templateBytes, settings.templateFileSetting);
   const doc::Document* page = std::get_if<doc::Document>(&templateParse);
   if (!page) {
     out << "can't parse\n";
     return 0;
   }
+  ended("parse template (HTML)");
 
   std::vector<Meaningfull> shapes;
   MeaningfullNodes nodes;
@@ -67,31 +74,43 @@ int runConversion(const std::vector<std::string>& args, std::ostream& out) {
     shapes = connectedShapes(all, connectorEndpoints(connections));
     nodes._connections = ConnectionList(std::move(connections));
   }
+  ended("select shapes and connectors");
   drawingParse = doc::ParseError{};  // the shapes are copies; release the drawing
+  ended("release the drawing's nodes");
 
   const TolvarConfig config = tolvarConfig(settings);
   const std::string outputFileName = settings.inputFileSetting + outputSuffix;
   runAndPrint(insertAllShapes(shapes), config, nodes, out);
+  ended("insert shapes");
 
   NodeMap<TextFillIn> loaded = textFillInMap(loadTextFillInMap(nodes._textFillIn));
+  ended("load linked fill-ins");
   auto [unified, rewritten] = gotoStage(shapes, nodes);
   nodes._goto = mergedGotoMap(std::move(unified));
   nodes._textFillIn = std::move(loaded);
   nodes._connections = ConnectionList(std::move(rewritten));
+  ended("unify gotos");
 
   std::vector<Meaningfull> processed = runAndPrint(processShapes(std::move(shapes)), config, nodes, out);
+  ended("link shapes, fill texts");
   const bool dumps = showAllDumps(settings.verbositySetting);
   runAndPrint(insertProcessedShapes(std::move(processed)), config, nodes, out);
+  ended("insert linked shapes");
   runAndPrint(dumpBNodes(dumps), config, nodes, out);
   runAndPrint(dumpGotos(dumps), config, nodes, out);
   runAndPrint(dumpConnections(dumps), config, nodes, out);
   runAndPrint(dumpRandomNext(dumps), config, nodes, out);
+  ended("dump maps and connections");
   CollectedSet collected = runAndPrint(collectBranchConnections(), config, nodes, out);
+  ended("collect connections (+ notes)");
   runAndPrint(dumpCollectedConnections(dumps, collected), config, nodes, out);
+  ended("dump collected set");
   std::vector<std::optional<Branch>> branches = runAndPrint(buildBranchesStage(collected), config, nodes, out);
   out.flush();
+  ended("build branches");
 
   writeFileSafely(outputFileName, [&](std::ostream& file) { writeOutput(*page, branches, file); });
+  ended("write page");
   return 0;
 }
 
