@@ -1,8 +1,6 @@
 // End-to-end runs of the built program in a temporary directory.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,19 +9,14 @@
 #include <vector>
 
 #include "document/Html.h"
+#include "e2e_support.h"
 
 namespace fs = std::filesystem;
+using bp::testing::readText;
+using bp::testing::RunResult;
+using bp::testing::writeText;
 
 namespace {
-
-std::string readText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
@@ -32,41 +25,15 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
-struct RunResult {
-  int status;
-  std::string out, err;
-};
-
 /// A temporary working directory holding the end-to-end fixtures.
-class Sandbox {
+class Sandbox : public bp::testing::TempDir {
  public:
-  Sandbox() {
-    std::string pattern = (fs::temp_directory_path() / "branchpage-e2e-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-    fs::copy(fs::path(BRANCHPAGE_FIXTURES) / "e2e", dir_);
-  }
-  ~Sandbox() { fs::remove_all(dir_); }
-  const fs::path& dir() const { return dir_; }
+  Sandbox() : TempDir("branchpage-e2e") { fs::copy(fs::path(BRANCHPAGE_FIXTURES) / "e2e", dir()); }
 
   /// Writes settings.json naming the drawing and template, with the verbosity given as JSON.
   void settings(const std::string& drawing, const std::string& tmpl = "template.html", const std::string& verbosity = "[\"all\"]") {
-    writeText(dir_ / "settings.json", "{\"inputFile\": \"" + drawing + "\", \"templateFile\": \"" + tmpl +
-                                          "\", \"verbosity\": " + verbosity + "}");
+    write("settings.json", "{\"inputFile\": \"" + drawing + "\", \"templateFile\": \"" + tmpl + "\", \"verbosity\": " + verbosity + "}");
   }
-  /// Runs the program with `args` inside the directory.
-  RunResult run(const std::string& args = "settings.json") const {
-    const std::string cmd = "cd '" + dir_.string() + "' && '" BRANCHPAGE_BINARY "' " + args + " >stdout.txt 2>stderr.txt";
-    const int raw = std::system(cmd.c_str());
-    RunResult r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readText(dir_ / "stdout.txt"), readText(dir_ / "stderr.txt")};
-    fs::remove(dir_ / "stdout.txt");
-    fs::remove(dir_ / "stderr.txt");
-    return r;
-  }
-  bool exists(const std::string& name) const { return fs::exists(dir_ / name); }
-  std::string read(const std::string& name) const { return readText(dir_ / name); }
-
- private:
-  fs::path dir_;
 };
 
 /// The text form of a branch node, as the dumps show it before their own quoting.

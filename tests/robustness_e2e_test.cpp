@@ -16,19 +16,13 @@
 #include <vector>
 
 #include "document/Html.h"
+#include "e2e_support.h"
 
 namespace fs = std::filesystem;
+using bp::testing::readText;
+using bp::testing::writeText;
 
 namespace {
-
-std::string readText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 /// What the earlier pages hold before a run.
 const std::string earlierPage = "earlier page";
@@ -38,33 +32,24 @@ const std::string secret = "TOP-SECRET-CONTENT";
 /// A working directory with a good drawing (drawing.fodg), template (template.html), linked-file
 /// drawing (fillin.fodg with fill.html), settings naming the first two, and earlier pages under
 /// both names a run may write (drawing.fodg.html, and input.fodg.html for the default drawing).
-class Box {
+class Box : public bp::testing::TempDir {
  public:
-  Box() {
-    std::string pattern = (fs::temp_directory_path() / "branchpage-robustness-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
+  Box() : TempDir("branchpage-robustness") {
     const fs::path fixtures = BRANCHPAGE_FIXTURES;
-    fs::copy_file(fixtures / "e2e" / "tiny.fodg", dir_ / "drawing.fodg");
-    fs::copy_file(fixtures / "e2e" / "template.html", dir_ / "template.html");
-    fs::copy_file(fixtures / "robustness" / "fillin.fodg", dir_ / "fillin.fodg");
-    fs::copy_file(fixtures / "robustness" / "secret.txt", dir_ / "secret.txt");
-    fs::copy_file(fixtures / "e2e" / "good.html", dir_ / "fill.html");
+    fs::copy_file(fixtures / "e2e" / "tiny.fodg", dir() / "drawing.fodg");
+    fs::copy_file(fixtures / "e2e" / "template.html", dir() / "template.html");
+    fs::copy_file(fixtures / "robustness" / "fillin.fodg", dir() / "fillin.fodg");
+    fs::copy_file(fixtures / "robustness" / "secret.txt", dir() / "secret.txt");
+    fs::copy_file(fixtures / "e2e" / "good.html", dir() / "fill.html");
     settings("drawing.fodg");
     write("drawing.fodg.html", earlierPage);
     write("fillin.fodg.html", earlierPage);
     write("input.fodg.html", earlierPage);
   }
-  ~Box() { fs::remove_all(dir_); }
-  Box(const Box&) = delete;
-  Box& operator=(const Box&) = delete;
-
-  const fs::path& dir() const { return dir_; }
-  void write(const std::string& name, const std::string& bytes) const { writeText(dir_ / name, bytes); }
-  std::string read(const std::string& name) const { return readText(dir_ / name); }
   /// Replaces a file by a directory of the same name.
   void makeDirectory(const std::string& name) const {
-    fs::remove(dir_ / name);
-    fs::create_directory(dir_ / name);
+    fs::remove(dir() / name);
+    fs::create_directory(dir() / name);
   }
   /// Writes settings naming the drawing and template.html, with the debug output off.
   void settings(const std::string& drawing) const {
@@ -73,28 +58,9 @@ class Box {
   /// The names in the directory.
   std::set<std::string> names() const {
     std::set<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir_)) out.insert(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir())) out.insert(e.path().filename().string());
     return out;
   }
-
-  struct Result {
-    int status;
-    std::string out, err;
-  };
-  /// Runs the program on settings.json inside the directory.
-  Result run() const {
-    const fs::path out = dir_.string() + ".stdout", err = dir_.string() + ".stderr";
-    const std::string cmd = "cd '" + dir_.string() + "' && '" BRANCHPAGE_BINARY "' settings.json >'" + out.string() +
-                            "' 2>'" + err.string() + "'";
-    const int raw = std::system(cmd.c_str());
-    Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readText(out), readText(err)};
-    fs::remove(out);
-    fs::remove(err);
-    return r;
-  }
-
- private:
-  fs::path dir_;
 };
 
 /// `count` bytes of deterministic noise, most of which is not UTF-8.
@@ -208,7 +174,7 @@ void runRows(const std::vector<Row>& rows) {
     Box box;
     row.prepare(box);
     const std::set<std::string> before = box.names();
-    const Box::Result r = box.run();
+    const bp::testing::RunResult r = box.run();
     EXPECT_EQ(r.out.find(secret), std::string::npos);
     EXPECT_EQ(r.err.find(secret), std::string::npos);
     switch (row.ends) {

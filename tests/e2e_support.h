@@ -1,0 +1,65 @@
+#pragma once
+// What the end-to-end tests share: a temporary working directory and runs of the built program.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace bp::testing {
+
+namespace fs = std::filesystem;
+
+/// The whole content of a file, or the empty text when it cannot be read.
+inline std::string readText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+/// Writes `text` as the whole content of a file.
+inline void writeText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+/// How a run of the program ended and what it printed.
+struct RunResult {
+  int status;
+  std::string out, err;
+};
+
+/// A fresh temporary directory, removed with everything in it at the end.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& prefix) {
+    std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    dir_ = mkdtemp(pattern.data());
+  }
+  ~TempDir() { fs::remove_all(dir_); }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const fs::path& dir() const { return dir_; }
+  bool exists(const std::string& name) const { return fs::exists(dir_ / name); }
+  std::string read(const std::string& name) const { return readText(dir_ / name); }
+  void write(const std::string& name, const std::string& bytes) const { writeText(dir_ / name, bytes); }
+
+  /// Runs the built program with `args` inside the directory; its output is caught beside it.
+  RunResult run(const std::string& args = "settings.json") const {
+    const fs::path out = dir_.string() + ".stdout", err = dir_.string() + ".stderr";
+    const std::string cmd = "cd '" + dir_.string() + "' && '" BRANCHPAGE_BINARY "' " + args + " >'" + out.string() +
+                            "' 2>'" + err.string() + "'";
+    const int raw = std::system(cmd.c_str());
+    RunResult r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readText(out), readText(err)};
+    fs::remove(out);
+    fs::remove(err);
+    return r;
+  }
+
+ private:
+  fs::path dir_;
+};
+
+}  // namespace bp::testing
