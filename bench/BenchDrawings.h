@@ -2,6 +2,9 @@
 // The synthetic drawings the benchmark report converts, shared by the generator and the report.
 
 #include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,5 +28,12 @@ inline std::string drawingFileName(const DrawingSpec& d) { return d.name + ".fod
 
 /// The template every drawing is converted with, inside the drawings directory.
 inline constexpr const char* templateFileName = "template.html";
+
+/// Writes `text` to the file at `path`; throws when it cannot be written.
+inline void writeWhole(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+}
 
 }  // namespace bp::bench

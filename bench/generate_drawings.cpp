@@ -11,30 +11,11 @@
 #include <string>
 
 #include "BenchDrawings.h"
+#include "document/Files.h"
 #include "DrawingGenerator.h"
 
 namespace fs = std::filesystem;
 using namespace bp::bench;
-
-namespace {
-
-/// The whole content of a file; throws when it cannot be read.
-std::string readWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-/// Writes `text` to the file at `path`; throws when it cannot be written.
-void writeWhole(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -44,7 +25,7 @@ int main(int argc, char** argv) {
   try {
     const fs::path dir = argv[1];
     fs::create_directories(dir);
-    const std::string prologue = readWhole(argv[2]);
+    const std::string prologue = bp::doc::readFileBytes(argv[2]);
     writeWhole(dir / templateFileName, benchTemplate());
     for (const DrawingSpec& spec : benchDrawings()) {
       const auto start = std::chrono::steady_clock::now();

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "BenchDrawings.h"
+#include "document/Files.h"
 #include "DrawingGenerator.h"
 #include "LibxmlBaselines.h"
 #include "Main/Run.h"
@@ -45,21 +46,6 @@ double timed(const std::function<void()>& f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-/// The whole content of a file; throws when it cannot be read.
-std::string readWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-/// Writes `text` to the file at `path`; throws when it cannot be written.
-void writeWhole(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
-}
 
 /// N log N, the growth the conversion time may show at most.
 double nLogN(double n) { return n * std::log(n); }
@@ -179,7 +165,7 @@ DrawingFigures measureDrawing(const DrawingSpec& d, const fs::path& drawings, co
   std::ofstream devNull("/dev/null");
   f.convert = f.tree = f.sax = 1e300;
   {
-    const std::string bytes = readWhole(path);
+    const std::string bytes = bp::doc::readFileBytes(path);
     auto convert = [&] { f.convert = std::min(f.convert, timed([&] { bp::runConversion({settings}, devNull); })); };
     auto yardsticks = [&] {
       f.tree = std::min(f.tree, timed([&] {
@@ -202,9 +188,9 @@ DrawingFigures measureDrawing(const DrawingSpec& d, const fs::path& drawings, co
         convert();
       }
       std::string page;
-      if (r == 0) page = readWhole(ws.pageOf(d));
+      if (r == 0) page = bp::doc::readFileBytes(ws.pageOf(d));
       keepBest(f.staged, stagedConversion(settings, devNull));
-      if (r == 0) f.pagesAgree = readWhole(ws.pageOf(d)) == page;
+      if (r == 0) f.pagesAgree = bp::doc::readFileBytes(ws.pageOf(d)) == page;
     }
   }
   const std::string scratch = ws.file("helper.txt").string();
@@ -418,7 +404,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (args.size() == 2 && args[0] == "--parse-tree") {
-      const std::string bytes = readWhole(args[1]);
+      const std::string bytes = bp::doc::readFileBytes(args[1]);
       return parseIntoTree(bytes) ? 0 : 1;
     }
     if (args.size() != 2) {
