@@ -46,8 +46,8 @@ int runConversion(const std::vector<std::string>& args, std::ostream& out, const
   };
   const Settings settings = readSettings(settingsPath(args));
   ended("read settings");
-  std::string drawingBytes = doc::readFileBytes(settings.inputFileSetting);
-  const std::string templateBytes = doc::readFileBytes(settings.templateFileSetting);
+  std::string drawingBytes = doc::readFileBytes(settings.inputFileSetting, "drawing");
+  const std::string templateBytes = doc::readFileBytes(settings.templateFileSetting, "template");
   ended("read drawing and template");
 
   doc::ParseOutcome drawingParse = parseDrawing(drawingBytes, settings.inputFileSetting);

@@ -1,14 +1,11 @@
 #include "Main/Settings.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <optional>
-#include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "document/Files.h"
 #include "model/Failure.h"
 
 namespace bp {
@@ -16,21 +13,6 @@ namespace bp {
 namespace {
 
 // ---- reading the file ----
-
-/// The system's reason for the last failed file operation.
-std::string systemReason() { return std::error_code(errno, std::generic_category()).message(); }
-
-/// The whole content of the file at `path`, as bytes.
-std::string readBytes(const std::string& path) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) throw Failure("cannot open settings file '" + path + "': " + systemReason());
-  std::string bytes;
-  char chunk[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) bytes.append(chunk, got);
-  if (std::ferror(file.get())) throw Failure("cannot read settings file '" + path + "': " + systemReason());
-  return bytes;
-}
 
 /// The offset of the first byte that does not belong to a well-formed UTF-8 sequence, if any.
 /// Overlong forms, encoded surrogates and code points above U+10FFFF are not well-formed.
@@ -199,7 +181,7 @@ Settings settingsFromText(std::string_view text) {
 }
 
 Settings readSettings(const std::string& path) {
-  const std::string bytes = readBytes(path);
+  const std::string bytes = doc::readFileBytes(path, "settings file");
   requireUtf8(bytes, "settings file '" + path + "'");
   return settingsFromText(bytes);
 }

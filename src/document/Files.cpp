@@ -20,11 +20,11 @@ std::string shownName(const std::string& path) {
 
 }  // namespace
 
-std::string readFileBytes(const std::string& path) {
+std::string readFileBytes(const std::string& path, std::string_view what) {
+  const std::string named = std::string(what) + " \"" + shownName(path) + "\"";
   // The system would open the file named by the part before the NUL: another file than the one named.
-  if (path.find('\0') != std::string::npos)
-    throw Failure("cannot open \"" + shownName(path) + "\": the name holds a NUL character");
-  auto fail = [&path](const char* what) { return Failure(std::string(what) + " \"" + path + "\": " + std::strerror(errno)); };
+  if (path.find('\0') != std::string::npos) throw Failure("cannot open " + named + ": the name holds a NUL character");
+  auto fail = [&named](const char* action) { return Failure(std::string(action) + " " + named + ": " + std::strerror(errno)); };
   errno = 0;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
   if (!file) throw fail("cannot open");
