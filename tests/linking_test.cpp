@@ -98,3 +98,17 @@ TEST(Linking, OverGotoAndMarkersAndUnlinkedKinds) {
   EXPECT_EQ(showMeaningfull(a.processed[3]), showMeaningfull(IsDisplayOnNewPageNode({"d"})));
   EXPECT_EQ(a.final._altContent.at("ac").size(), 2u);
 }
+
+TEST(Linking, OneConnectorAtATime) {
+  MeaningfullNodes maps;
+  maps._bnodes["b2"].pushFront(bnode("b2"));
+  maps._textFillIn["t"].pushFront(fillIn("t", "x", "X"));
+  maps._connections = ConnectionList{Cn("b1", "b2"), Cn("t", "b1"), Cn("c", "d")};
+  Meaningfull b1 = IsBNode(bnode("b1"));
+  for (const Connection& c : maps._connections) b1 = linkByConnector(c, b1).run(settings, maps).result;
+  const BNode& byOne = std::get<BNode>(b1);
+  const Meaningfull all = linkNodeByConnectors(maps._connections, IsBNode(bnode("b1"))).run(settings, maps).result;
+  EXPECT_EQ(showBNode(byOne), showBNode(std::get<BNode>(all)));
+  EXPECT_EQ(refs(byOne._bn_textRelated), (std::vector<std::string>{"t"}));
+  EXPECT_EQ(byOne._bn_branchRelated.size(), 1u);
+}

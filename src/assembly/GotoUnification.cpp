@@ -22,7 +22,10 @@ std::pair<std::vector<Goto>, std::vector<const Meaningfull*>> partitionGotos(con
   return out;
 }
 
-MarkKey gotoMarkPair(const Goto& g) { return {g._g_mark, g}; }
+MarkKey gotoMarkPair(Goto g) {
+  std::optional<std::string> mark = g._g_mark;
+  return {std::move(mark), std::move(g)};
+}
 
 std::strong_ordering compareMarkKeys(const MarkKey& a, const MarkKey& b) {
   if (!a.first || !b.first) return a.first.has_value() <=> b.first.has_value();
@@ -100,7 +103,7 @@ std::vector<Goto> concatGotoGroups(std::vector<std::vector<Goto>> groups) {
 std::pair<std::vector<Goto>, std::vector<Connection>> gotoStage(const std::vector<Meaningfull>& shapes,
                                                                 const MeaningfullNodes& inserted) {
   std::vector<MarkKey> keys;
-  for (Goto& g : partitionGotos(shapes).first) keys.emplace_back(g._g_mark, std::move(g));
+  for (Goto& g : partitionGotos(shapes).first) keys.push_back(gotoMarkPair(std::move(g)));
   std::ranges::stable_sort(keys, [](const MarkKey& a, const MarkKey& b) { return compareMarkKeys(a, b) < 0; });
 
   std::vector<std::vector<Goto>> groups;

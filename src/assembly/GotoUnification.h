@@ -21,7 +21,7 @@ std::pair<std::vector<Goto>, std::vector<Connection>> gotoStage(const std::vecto
 /// The goto shapes and the other shapes, each in input order.
 std::pair<std::vector<Goto>, std::vector<const Meaningfull*>> partitionGotos(const std::vector<Meaningfull>& shapes);
 /// A goto with its mark.
-MarkKey gotoMarkPair(const Goto& g);
+MarkKey gotoMarkPair(Goto g);
 /// Absent marks first, then marks in text order; equal marks compare equal.
 std::strong_ordering compareMarkKeys(const MarkKey& a, const MarkKey& b);
 /// Whether both gotos carry a mark and the marks are equal.
