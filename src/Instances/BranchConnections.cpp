@@ -14,6 +14,11 @@ const BNode* firstBranchNodeAfterGoto(std::string_view gotoId, const Meaningfull
   return nullptr;
 }
 
+void addConnectionOverGoto(BNode& b, const std::string& gotoId, const MeaningfullNodes& nodes) {
+  if (const BNode* x = firstBranchNodeAfterGoto(gotoId, nodes))
+    b._bn_branchRelated.pushFront(ConnectionOverGoto{GR(gotoId), BNR(x->_bn_name)});
+}
+
 NodeStructure<BNode> connectOverGoto(const Meaningfull& connected, NodeStructure<BNode> step) {
   if (const BNode* y = std::get_if<BNode>(&connected)) {
     return mapResult(
@@ -26,8 +31,7 @@ NodeStructure<BNode> connectOverGoto(const Meaningfull& connected, NodeStructure
   if (const Goto* g = std::get_if<Goto>(&connected)) {
     return mapResultWithNodes(
         [gotoId = g->_g_id](BNode b, const MeaningfullNodes& nodes) {
-          if (const BNode* x = firstBranchNodeAfterGoto(gotoId, nodes))
-            b._bn_branchRelated.pushFront(ConnectionOverGoto{GR(gotoId), BNR(x->_bn_name)});
+          addConnectionOverGoto(b, gotoId, nodes);
           return b;
         },
         std::move(step));

@@ -21,6 +21,10 @@ namespace bp {
 /// when there is none.
 const BNode* firstBranchNodeAfterGoto(std::string_view gotoId, const MeaningfullNodes& nodes);
 
+/// Puts the connection over the goto `gotoId` to the branch node it leads to in front of `b`'s
+/// connections; nothing when it leads to none.
+void addConnectionOverGoto(BNode& b, const std::string& gotoId, const MeaningfullNodes& nodes);
+
 /// For a connected branch node: the step that runs `step` once and puts a direct connection to it
 /// in front of its node's connections. For a connected goto: the same with the connection over the
 /// goto to the branch node it leads to (looked up in the node maps that `step` left), or nothing

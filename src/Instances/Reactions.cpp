@@ -14,10 +14,7 @@ namespace {
 void react(BNode& b, Side side, const BNode& y, const MeaningfullNodes&) {
   if (side == Side::AtEnd) b._bn_branchRelated.pushFront(DirectConnection{BNR(y._bn_name)});
 }
-void react(BNode& b, Side, const Goto& g, const MeaningfullNodes& nodes) {
-  if (const BNode* x = firstBranchNodeAfterGoto(g._g_id, nodes))
-    b._bn_branchRelated.pushFront(ConnectionOverGoto{GR(g._g_id), BNR(x->_bn_name)});
-}
+void react(BNode& b, Side, const Goto& g, const MeaningfullNodes& nodes) { addConnectionOverGoto(b, g._g_id, nodes); }
 void react(BNode& b, Side, const TextFillIn& t, const MeaningfullNodes&) { b._bn_textRelated.pushFront(TxR(t._tx_id)); }
 void react(BNode& b, Side, const AltContent& a, const MeaningfullNodes&) { b._bn_altContent = ACR(a._ac_id); }
 void react(BNode& b, Side, const AutoContinue& u, const MeaningfullNodes&) { b._bn_autoContinue = AUCR(u._auc_id); }
