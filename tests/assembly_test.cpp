@@ -215,6 +215,12 @@ TEST(BranchBuilding, NamesOptionsAndNextOrder) {
 
   EXPECT_EQ(o.result[2]->_b_name, "g1n2");
   EXPECT_EQ(o.result[2]->_b_option, "Go one");
+  // Every branch into one target carries the target's data.
+  for (std::size_t i : {2u, 3u}) {
+    EXPECT_EQ(o.result[i]->_b_next, direct._b_next);
+    EXPECT_EQ(o.result[i]->_b_content, "Hello");
+    EXPECT_EQ(o.result[i]->_b_altContentTimeout, std::optional<Word>(30));
+  }
   EXPECT_EQ(o.result[3]->_b_name, "nogoton2");
   EXPECT_EQ(o.result[3]->_b_option, "");
   EXPECT_TRUE(messages(o.log).empty());
