@@ -1,5 +1,8 @@
 #include "document/Files.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,10 +31,21 @@ std::string readFileBytes(const std::string& path, std::string_view what) {
   errno = 0;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
   if (!file) throw fail("cannot open");
+  // Read straight into a string of the file's size, so that a large file is neither copied nor
+  // held twice while the string grows; a file that turns out longer (or reports no size) grows it.
   std::string bytes;
-  char buffer[1 << 16];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get())) bytes.append(buffer, n);
+  struct stat info;
+  if (::fstat(::fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+    bytes.resize(static_cast<std::size_t>(info.st_size) + 1);  // one more, to meet the end at once
+  std::size_t filled = 0;
+  while (true) {
+    if (filled == bytes.size()) bytes.resize(std::max<std::size_t>(2 * bytes.size(), 1 << 16));
+    const std::size_t n = std::fread(bytes.data() + filled, 1, bytes.size() - filled, file.get());
+    filled += n;
+    if (n == 0) break;
+  }
   if (std::ferror(file.get())) throw fail("cannot read");
+  bytes.resize(filled);
   return bytes;
 }
 
