@@ -1,11 +1,13 @@
 // Fuzzes a whole conversion in memory: the drawing, read as the run reads it, goes through every
 // stage of the run, debug dumps and notes on, and the page is rendered from a fixed template.
 // Linked files are not read. A Failure (an unreadable coordinate, a refusal of the writer) is a
-// normal outcome. Reading only what the drawing reader uses must give what the whole document gives.
+// normal outcome. Reading only what the drawing reader uses, and taking it while the drawing is
+// read, must give what the whole document gives.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,21 +35,34 @@ const bp::doc::Document& pageTemplate() {
   return page;
 }
 
-/// The text forms of what the drawing reader derives from a document: its connections, then the
-/// shapes they touch (a failure of a shape's text form in its place).
-std::vector<std::string> derived(const bp::doc::Document& d) {
-  std::vector<std::string> forms;
-  const std::vector<const bp::doc::Node*> all = bp::allDocumentNodes(d.nodes);
-  const std::vector<bp::Connection> connections = bp::drawingConnections(all);
-  for (const bp::Connection& c : connections) forms.push_back(bp::showConnection(c));
-  for (const bp::Meaningfull& shape : bp::connectedShapes(all, bp::connectorEndpoints(connections))) {
+/// The text forms of connections and the shapes they touch (a failure of a shape's text form in its place).
+std::vector<std::string> forms(const std::vector<bp::Connection>& connections, const std::vector<bp::Meaningfull>& shapes) {
+  std::vector<std::string> out;
+  for (const bp::Connection& c : connections) out.push_back(bp::showConnection(c));
+  for (const bp::Meaningfull& shape : shapes) {
     try {
-      forms.push_back(bp::showMeaningfull(shape));
+      out.push_back(bp::showMeaningfull(shape));
     } catch (const bp::Failure& f) {
-      forms.push_back(std::string("failure: ") + f.what());
+      out.push_back(std::string("failure: ") + f.what());
     }
   }
-  return forms;
+  return out;
+}
+
+/// The text forms of what the drawing reader derives from a document: its connections, then the
+/// shapes they touch.
+std::vector<std::string> derived(const bp::doc::Document& d) {
+  const std::vector<const bp::doc::Node*> all = bp::allDocumentNodes(d.nodes);
+  const std::vector<bp::Connection> connections = bp::drawingConnections(all);
+  return forms(connections, bp::connectedShapes(all, bp::connectorEndpoints(connections)));
+}
+
+/// The same, taken while the drawing is read; absent when it does not parse.
+std::optional<std::vector<std::string>> streamed(std::string_view bytes) {
+  std::optional<bp::DrawingContents> contents = bp::readDrawingContents(bytes, "fuzz.fodg");
+  if (!contents) return std::nullopt;
+  const std::vector<std::string> ids = bp::connectorEndpoints(contents->connections);
+  return forms(contents->connections, bp::touchedShapes(std::move(contents->candidates), ids));
 }
 
 /// Stops the run with a message when the filtered reading and the whole document disagree.
@@ -61,6 +76,16 @@ void requireSameReading(const bp::doc::ParseOutcome& filtered, const bp::doc::Pa
   }
   if (a && derived(*a) != derived(*b)) {
     std::fprintf(stderr, "reading in part gives other connections or shapes than reading whole\n");
+    std::abort();
+  }
+}
+
+/// Stops the run with a message when what is taken while reading disagrees with the whole document.
+void requireSameStreamedReading(std::string_view bytes, const bp::doc::ParseOutcome& whole) {
+  const std::optional<std::vector<std::string>> taken = streamed(bytes);
+  const auto* b = std::get_if<bp::doc::Document>(&whole);
+  if (taken.has_value() != (b != nullptr) || (b && *taken != derived(*b))) {
+    std::fprintf(stderr, "taking the contents while reading gives another result than reading whole\n");
     std::abort();
   }
 }
@@ -105,7 +130,9 @@ void convert(const bp::doc::Document& drawing) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const bp::doc::ParseOutcome parsed = bp::parseDrawing(bytes, "fuzz.fodg");
-  requireSameReading(parsed, bp::doc::parseXml(bytes, "fuzz.fodg"));
+  const bp::doc::ParseOutcome whole = bp::doc::parseXml(bytes, "fuzz.fodg");
+  requireSameReading(parsed, whole);
+  requireSameStreamedReading(bytes, whole);
   if (const auto* drawing = std::get_if<bp::doc::Document>(&parsed)) {
     try {
       convert(*drawing);

@@ -50,9 +50,9 @@ int runConversion(const std::vector<std::string>& args, std::ostream& out, const
   const std::string templateBytes = doc::readFileBytes(settings.templateFileSetting, "template");
   ended("read drawing and template");
 
-  doc::ParseOutcome drawingParse = parseDrawing(drawingBytes, settings.inputFileSetting);
-  std::string().swap(drawingBytes);  // the document holds all that is needed from here on
-  doc::Document* drawing = std::get_if<doc::Document>(&drawingParse);
+  // The drawing's shapes and connections are taken while it is parsed; its document is never held.
+  std::optional<DrawingContents> drawing = readDrawingContents(drawingBytes, settings.inputFileSetting);
+  std::string().swap(drawingBytes);
   if (!drawing) {
     out << "can't parse\n";
     return 0;
@@ -66,17 +66,11 @@ int runConversion(const std::vector<std::string>& args, std::ostream& out, const
   }
   ended("parse template (HTML)");
 
-  std::vector<Meaningfull> shapes;
+  std::vector<Meaningfull> shapes = touchedShapes(std::move(drawing->candidates), connectorEndpoints(drawing->connections));
   MeaningfullNodes nodes;
-  {
-    const std::vector<const doc::Node*> all = allDocumentNodes(drawing->nodes);
-    std::vector<Connection> connections = drawingConnections(all);
-    shapes = connectedShapes(all, connectorEndpoints(connections));
-    nodes._connections = ConnectionList(std::move(connections));
-  }
+  nodes._connections = ConnectionList(std::move(drawing->connections));
+  drawing.reset();
   ended("select shapes and connectors");
-  drawingParse = doc::ParseError{};  // the shapes are copies; release the drawing
-  ended("release the drawing's nodes");
 
   const TolvarConfig config = tolvarConfig(settings);
   const std::string outputFileName = settings.inputFileSetting + outputSuffix;

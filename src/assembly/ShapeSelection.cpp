@@ -1,9 +1,9 @@
 #include "assembly/ShapeSelection.h"
 
-#include <string_view>
 #include <unordered_set>
 
 #include "FromXmlHtmlNodes/Connectors.h"
+#include "FromXmlHtmlNodes/DrawingReading.h"
 #include "FromXmlHtmlNodes/Shapes.h"
 
 namespace bp {
@@ -31,17 +31,49 @@ std::vector<std::string> connectedShapeIds(const std::vector<const doc::Node*>& 
   return connectorEndpoints(drawingConnections(nodes));
 }
 
-std::vector<Meaningfull> connectedShapes(const std::vector<const doc::Node*>& nodes, const std::vector<std::string>& ids) {
+std::optional<IdentifiedShape> identifiedShape(const doc::Node& node) {
+  const doc::Element* e = doc::asElement(node);
+  if (!e) return std::nullopt;
+  auto id = doc::attribute(*e, drawIdKey);
+  if (!id) return std::nullopt;
+  std::optional<Meaningfull> m = getMeaningfull(node);
+  if (!m) return std::nullopt;
+  return IdentifiedShape{std::string(*id), std::move(*m)};
+}
+
+std::vector<Meaningfull> touchedShapes(std::vector<IdentifiedShape> candidates, const std::vector<std::string>& ids) {
   const std::unordered_set<std::string_view> touched(ids.begin(), ids.end());
   std::vector<Meaningfull> shapes;
-  for (const doc::Node* node : nodes) {
-    const doc::Element* e = doc::asElement(*node);
-    if (!e) continue;
-    auto id = doc::attribute(*e, drawIdKey);
-    if (!id || !touched.contains(*id)) continue;
-    if (auto m = getMeaningfull(*node)) shapes.push_back(std::move(*m));
-  }
+  for (IdentifiedShape& c : candidates)
+    if (touched.contains(c.id)) shapes.push_back(std::move(c.shape));
   return shapes;
+}
+
+std::vector<Meaningfull> connectedShapes(const std::vector<const doc::Node*>& nodes, const std::vector<std::string>& ids) {
+  std::vector<IdentifiedShape> candidates;
+  for (const doc::Node* node : nodes)
+    if (auto c = identifiedShape(*node)) candidates.push_back(std::move(*c));
+  return touchedShapes(std::move(candidates), ids);
+}
+
+std::optional<DrawingContents> readDrawingContents(std::string_view bytes, const std::string& source) {
+  DrawingContents contents;
+  auto take = [&contents](const doc::Node& node) {
+    if (const doc::Element* e = doc::asElement(node); e && e->tag == "draw:connector") {
+      if (std::optional<Connection> c = connectionOf(e->attributes)) contents.connections.push_back(std::move(*c));
+    }
+    if (auto c = identifiedShape(node)) contents.candidates.push_back(std::move(*c));
+  };
+  // Each node kept inside the top-level element comes whole; it and every node below it are taken
+  // in document order, as `allDocumentNodes` lists them, and then dropped.
+  const doc::KeptNodeSink sink = [&take](doc::Node&& node) {
+    std::vector<doc::Node> held;
+    held.push_back(std::move(node));
+    take(held.front());
+    for (const doc::Node* below : doc::descendants(held)) take(*below);
+  };
+  if (!std::holds_alternative<doc::Document>(parseDrawing(bytes, source, sink))) return std::nullopt;
+  return contents;
 }
 
 }  // namespace bp
