@@ -9,6 +9,7 @@
 #include "assembly/Dumps.h"
 #include "assembly/GotoUnification.h"
 #include "assembly/Linking.h"
+#include "textform/Primitives.h"
 #include "textform/References.h"
 
 using namespace bp;
@@ -137,6 +138,31 @@ TEST(Collection, ThirteenNotesForAChainOfThree) {
   // The notes are produced afresh on every reading.
   EXPECT_EQ(messages(o.log), expected);
   EXPECT_TRUE(messages(collectBranchConnections().run(quiet, maps).log).empty());
+}
+
+TEST(Collection, RepeatedNotesQuoteIdsThatNeedEscapes) {
+  // Ids whose text forms hold escapes, one of them a decimal escape before a digit, noted again
+  // and again as the set is written for every key.
+  const ConnectionOverSomething odd = O("g\"1\\", "\xC3\xA9" "1"), plain = D("\x0Eh");
+  MeaningfullNodes maps;
+  maps._bnodes["k1"] = FrontList<BNode>{bnode("k1", {odd, plain})};
+  maps._bnodes["k2"] = FrontList<BNode>{bnode("k2", {odd})};
+  maps._bnodes["k3"] = FrontList<BNode>{bnode("k3")};
+  auto note = [](const std::string& prefix, const ConnectionOverSomething& c) {
+    std::string text = prefix, quoted;
+    showsPrecConnectionOverSomething(text, 0, c);
+    quotedForm(quoted, text);
+    return quoted;
+  };
+  std::vector<std::string> notes;
+  for (const std::string& m : messages(collectBranchConnections().run(verbose, maps).log))
+    if (!m.starts_with("\"[")) notes.push_back(m);
+  const std::vector<std::string> expected = {
+      note("c-", odd),  note("c-", plain), note("s'-", plain), note("s'-", odd),                    // k1
+      note("s-", plain), note("s-", odd), note("c-", odd),    note("s'-", plain), note("s'-", odd),  // k2
+      note("s-", plain), note("s-", odd), note("s'-", plain), note("s'-", odd)};                     // k3
+  EXPECT_EQ(notes, expected);
+  EXPECT_NE(expected[0].find("\\\\233\\\\&1"), std::string::npos) << expected[0];
 }
 
 TEST(GotoUnification, MarkGroupsTakeTheFirstIdAndMergeUnderIt) {

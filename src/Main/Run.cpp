@@ -3,6 +3,7 @@
 
 #include "FromXmlHtmlNodes/DrawingReading.h"
 #include "Main/FillInLoading.h"
+#include "Main/LogPrinting.h"
 #include "Main/OutputFile.h"
 #include "Main/Settings.h"
 #include "ToXmlHtmlNodes/OutputPage.h"
@@ -19,15 +20,6 @@
 namespace bp {
 
 namespace {
-
-/// Prints every entry of the log as one line, front to back.
-void printLog(const Log& log, std::ostream& out) {
-  log.forEach([&out](const ApplicationLog& e) {
-    const std::string& line = logLineText(e);
-    out.write(line.data(), std::streamsize(line.size()));
-    out.put('\n');
-  });
-}
 
 /// Runs a stage on the node maps, prints its log, and hands on its result and node maps.
 template <class T>
