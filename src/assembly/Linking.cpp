@@ -20,18 +20,30 @@ std::optional<std::string> linkedId(const Meaningfull& node) {
   return std::nullopt;
 }
 
+/// Hands each record stored under an id to a function, searching the maps.
+struct SearchMaps {
+  const MeaningfullNodes& nodes;
+  template <class F>
+  void forEach(std::string_view id, F&& f) const {
+    forEachStoredUnder(id, nodes, std::forward<F>(f));
+  }
+};
+
 /// Attaches the nodes at the other end of `c` to `node`, in the order of the lookup by id, each
 /// on the node maps as they stand; a reaction never changes them, so `node` alone is updated.
-void attachAcross(const Connection& c, const std::string& id, Meaningfull& node, const MeaningfullNodes& nodes) {
+/// `stored` finds the records under an id in those maps.
+template <class Stored>
+void attachAcross(const Connection& c, const std::string& id, Meaningfull& node, const MeaningfullNodes& nodes,
+                  const Stored& stored) {
   const bool outgoing = c._cn_start == id;
   if (!outgoing && c._cn_end != id) return;
   const Side side = outgoing ? Side::AtEnd : Side::AtStart;
-  forEachStoredUnder(outgoing ? c._cn_end : c._cn_start, nodes,
-                     [&](const auto& other) { reactTo(side, other, node, nodes); });
+  stored.forEach(outgoing ? c._cn_end : c._cn_start, [&](const auto& other) { reactTo(side, other, node, nodes); });
 }
 
 /// Links `node` over the connections among `connectors` that touch it, in list order.
-void linkInPlace(const ConnectionList& connectors, Meaningfull& node, const MeaningfullNodes& nodes) {
+template <class Stored>
+void linkInPlace(const ConnectionList& connectors, Meaningfull& node, const MeaningfullNodes& nodes, const Stored& stored) {
   const std::optional<std::string> id = linkedId(node);
   if (!id) return;
   // The connections starting or ending at the id, merged back into list order; a connection that
@@ -41,7 +53,7 @@ void linkInPlace(const ConnectionList& connectors, Meaningfull& node, const Mean
   std::vector<std::size_t> positions;
   positions.reserve(starts.size() + ends.size());
   std::ranges::set_union(starts, ends, std::back_inserter(positions));
-  for (std::size_t i : positions) attachAcross(connectors[i], *id, node, nodes);
+  for (std::size_t i : positions) attachAcross(connectors[i], *id, node, nodes, stored);
 }
 
 }  // namespace
@@ -57,7 +69,7 @@ NodeStructure<Meaningfull> linkByConnector(Connection connector, Meaningfull nod
   return NodeStructure<Meaningfull>(
       [connector = std::move(connector), node = std::move(node)](const TolvarConfig&, MeaningfullNodes c) {
         Meaningfull linked = node;
-        if (auto id = linkedId(linked)) attachAcross(connector, *id, linked, c);
+        if (auto id = linkedId(linked)) attachAcross(connector, *id, linked, c, SearchMaps{c});
         return Outcome<Meaningfull>{std::move(linked), std::move(c), Log{}};
       });
 }
@@ -66,7 +78,7 @@ NodeStructure<Meaningfull> linkNodeByConnectors(ConnectionList connectors, Meani
   return NodeStructure<Meaningfull>(
       [connectors = std::move(connectors), node = std::move(node)](const TolvarConfig&, MeaningfullNodes c) {
         Meaningfull linked = node;
-        linkInPlace(connectors, linked, c);
+        linkInPlace(connectors, linked, c, SearchMaps{c});
         return Outcome<Meaningfull>{std::move(linked), std::move(c), Log{}};
       });
 }
@@ -74,14 +86,15 @@ NodeStructure<Meaningfull> linkNodeByConnectors(ConnectionList connectors, Meani
 NodeStructure<std::vector<Meaningfull>> processShapes(std::vector<Meaningfull> shapes) {
   // Linking, filling and content setting log nothing and, with attachments recording nothing,
   // leave the node maps as they are: each shape is processed in place against the same maps.
-  return NodeStructure<std::vector<Meaningfull>>([shapes = std::move(shapes)](const TolvarConfig& s, MeaningfullNodes c) {
+  return NodeStructure<std::vector<Meaningfull>>([shapes = std::move(shapes)](const TolvarConfig&, MeaningfullNodes c) {
     std::vector<Meaningfull> processed;
     processed.reserve(shapes.size());
+    const StoredById stored(c);
     for (const Meaningfull& shape : shapes) {
-      Outcome<Meaningfull> linked = linkNodeByConnectors(c._connections, shape).run(s, std::move(c));
-      c = std::move(linked.nodes);
-      std::string filled = filledContent(linked.result, c);
-      processed.push_back(setContent(std::move(filled), std::move(linked.result)));
+      Meaningfull linked = shape;
+      linkInPlace(c._connections, linked, c, stored);  // as linkNodeByConnectors over the maps' connections
+      std::string filled = filledContent(linked, c);
+      processed.push_back(setContent(std::move(filled), std::move(linked)));
     }
     return Outcome<std::vector<Meaningfull>>{std::move(processed), std::move(c), Log{}};
   });

@@ -66,11 +66,22 @@ std::optional<DrawingContents> readDrawingContents(std::string_view bytes, const
   };
   // Each node kept inside the top-level element comes whole; it and every node below it are taken
   // in document order, as `allDocumentNodes` lists them, and then dropped.
-  const doc::KeptNodeSink sink = [&take](doc::Node&& node) {
-    std::vector<doc::Node> held;
-    held.push_back(std::move(node));
-    take(held.front());
-    for (const doc::Node* below : doc::descendants(held)) take(*below);
+  std::vector<std::pair<const std::vector<doc::Node>*, std::size_t>> below;  // reused from node to node
+  const doc::KeptNodeSink sink = [&](doc::Node&& node) {
+    take(node);
+    const doc::Element* e = doc::asElement(node);
+    if (!e) return;
+    below.assign(1, {&e->children, 0});
+    while (!below.empty()) {
+      auto& [list, i] = below.back();
+      if (i == list->size()) {
+        below.pop_back();
+        continue;
+      }
+      const doc::Node& child = (*list)[i++];
+      take(child);
+      if (const doc::Element* ce = doc::asElement(child)) below.emplace_back(&ce->children, 0);
+    }
   };
   if (!std::holds_alternative<doc::Document>(parseDrawing(bytes, source, sink))) return std::nullopt;
   return contents;
