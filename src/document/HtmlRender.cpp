@@ -63,10 +63,16 @@ void HtmlWriter::put(std::string_view s) {
 
 /// Writes `s` with each character of `special` replaced by its entity.
 void HtmlWriter::putEscaped(std::string_view s, std::string_view special) {
+  // A plain scan: find_first_of would search the set of special characters once per byte. Only
+  // the characters that have an entity can be special.
   std::size_t pos = 0;
-  for (std::size_t hit; (hit = s.find_first_of(special, pos)) != std::string_view::npos; pos = hit + 1) {
-    put(s.substr(pos, hit - pos));
-    put(escapeOf(s[hit]));
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c != '&' && c != '<' && c != '>' && c != '\'' && c != '"') continue;
+    if (special.find(c) == std::string_view::npos) continue;
+    put(s.substr(pos, i - pos));
+    put(escapeOf(s[i]));
+    pos = i + 1;
   }
   put(s.substr(pos));
 }
@@ -110,8 +116,8 @@ void HtmlWriter::putAttribute(const Element& e, const Attribute& a) {
 }
 
 /// Refuses an element HTML cannot carry with such children; what is written so far reaches the sink first.
-void HtmlWriter::check(const Element& e, ChildKinds children) {
-  if (isVoidElement(e.tag) && children.any) {
+void HtmlWriter::check(const Element& e, bool isVoid, ChildKinds children) {
+  if (isVoid && children.any) {
     flush();
     throw Failure(e.tag + " must be empty");
   }
@@ -126,16 +132,22 @@ void HtmlWriter::check(const Element& e, ChildKinds children) {
     }
 }
 
-void HtmlWriter::open(const Element& e, ChildKinds children) {
-  check(e, children);
+bool HtmlWriter::open(const Element& e, ChildKinds children) {
+  const bool isVoid = isVoidElement(e.tag);
+  check(e, isVoid, children);
   put("<");
   put(e.tag);
   for (const Attribute& a : e.attributes) putAttribute(e, a);
   put(">");
+  return !isVoid;
 }
 
 void HtmlWriter::close(const Element& e) {
-  if (isVoidElement(e.tag)) return;
+  if (!isVoidElement(e.tag)) putEndTag(e);
+}
+
+/// Writes the end tag of an element that has one.
+void HtmlWriter::putEndTag(const Element& e) {
   put("</");
   put(e.tag);
   put(">");
@@ -164,7 +176,7 @@ void HtmlWriter::putNodes(std::span<const Node> nodes, const Element* owner) {
   while (!stack.empty()) {
     Frame& f = stack.back();
     if (f.next == f.list.size()) {
-      if (stack.size() > 1) close(*f.owner);  // the caller closes the owner of the nodes given
+      if (stack.size() > 1) putEndTag(*f.owner);  // the caller closes the owner of the nodes given
       stack.pop_back();
       continue;
     }
@@ -177,8 +189,7 @@ void HtmlWriter::putNodes(std::span<const Node> nodes, const Element* owner) {
       put("-->");
     } else {
       const Element& e = std::get<Element>(n);
-      open(e, childKindsOf(e.children));
-      if (!isVoidElement(e.tag)) stack.push_back({e.children, 0, &e});
+      if (open(e, childKindsOf(e.children))) stack.push_back({e.children, 0, &e});
     }
   }
 }

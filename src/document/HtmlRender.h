@@ -57,7 +57,8 @@ class HtmlWriter {
   void node(const Node& n);
   /// Writes the start tag of `e`, whose children are written next, by further calls, in place of its
   /// own; `children` says what they will be. Refuses the element as renderHtml would with them.
-  void open(const Element& e, ChildKinds children);
+  /// False for a void element, which has no children and no end tag.
+  bool open(const Element& e, ChildKinds children);
   /// Writes the end tag of an element opened with `open` (none for a void element).
   void close(const Element& e);
   /// Hands everything written so far to the sink.
@@ -67,7 +68,8 @@ class HtmlWriter {
   void put(std::string_view s);
   void putEscaped(std::string_view s, std::string_view special);
   void putAttribute(const Element& e, const Attribute& a);
-  void check(const Element& e, ChildKinds children);
+  void check(const Element& e, bool isVoid, ChildKinds children);
+  void putEndTag(const Element& e);
   void putText(const Text& t, bool raw);
   void putNodes(std::span<const Node> nodes, const Element* owner);
 

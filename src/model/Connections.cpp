@@ -16,10 +16,12 @@ ConnectionList::Index ConnectionList::index(const std::vector<Connection>& items
   entries.reserve(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) entries.emplace_back(hashOf(end(items[i])), i);
   std::ranges::sort(entries);
-  // Different ids that share a hash: order each such run by id, keeping positions ascending.
+  // Different ids that share a hash: order each such run by id, keeping positions ascending (a run
+  // of one id, the common case, is in order already).
   for (auto run = entries.begin(); run != entries.end();) {
     auto next = std::find_if(run, entries.end(), [&](const auto& e) { return e.first != run->first; });
-    if (next - run > 1)
+    const auto sameId = [&](const auto& e) { return end(items[e.second]) == end(items[run->second]); };
+    if (next - run > 1 && !std::all_of(run, next, sameId))
       std::stable_sort(run, next, [&](const auto& a, const auto& b) { return end(items[a.second]) < end(items[b.second]); });
     run = next;
   }
