@@ -61,8 +61,7 @@ std::vector<std::string> derived(const bp::doc::Document& d) {
 std::optional<std::vector<std::string>> streamed(std::string_view bytes) {
   std::optional<bp::DrawingContents> contents = bp::readDrawingContents(bytes, "fuzz.fodg");
   if (!contents) return std::nullopt;
-  const std::vector<std::string> ids = bp::connectorEndpoints(contents->connections);
-  return forms(contents->connections, bp::touchedShapes(std::move(contents->candidates), ids));
+  return forms(contents->connections, bp::touchedShapes(std::move(contents->candidates), contents->connections));
 }
 
 /// Stops the run with a message when the filtered reading and the whole document disagree.

@@ -33,7 +33,7 @@ std::string streamedSelection(const std::string& bytes) {
   if (!contents) return "can't parse";
   std::string out;
   for (const Connection& c : contents->connections) out += showConnection(c) + "\n";
-  for (const Meaningfull& m : touchedShapes(std::move(contents->candidates), connectorEndpoints(contents->connections))) {
+  for (const Meaningfull& m : touchedShapes(std::move(contents->candidates), contents->connections)) {
     if (const auto* g = std::get_if<Goto>(&m)) out += showGoto(*g) + "\n";
     else out += showMeaningfull(m) + "\n";
   }

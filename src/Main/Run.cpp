@@ -58,7 +58,7 @@ int runConversion(const std::vector<std::string>& args, std::ostream& out, const
   }
   ended("parse template (HTML)");
 
-  std::vector<Meaningfull> shapes = touchedShapes(std::move(drawing->candidates), connectorEndpoints(drawing->connections));
+  std::vector<Meaningfull> shapes = touchedShapes(std::move(drawing->candidates), drawing->connections);
   MeaningfullNodes nodes;
   nodes._connections = ConnectionList(std::move(drawing->connections));
   drawing.reset();

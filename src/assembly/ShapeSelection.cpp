@@ -41,19 +41,31 @@ std::optional<IdentifiedShape> identifiedShape(const doc::Node& node) {
   return IdentifiedShape{std::string(*id), std::move(*m)};
 }
 
-std::vector<Meaningfull> touchedShapes(std::vector<IdentifiedShape> candidates, const std::vector<std::string>& ids) {
-  const std::unordered_set<std::string_view> touched(ids.begin(), ids.end());
+namespace {
+
+/// The shapes whose id is in `touched`, in order.
+std::vector<Meaningfull> selectTouched(std::vector<IdentifiedShape> candidates,
+                                       const std::unordered_set<std::string_view>& touched) {
   std::vector<Meaningfull> shapes;
   for (IdentifiedShape& c : candidates)
     if (touched.contains(c.id)) shapes.push_back(std::move(c.shape));
   return shapes;
 }
 
+}  // namespace
+
+std::vector<Meaningfull> touchedShapes(std::vector<IdentifiedShape> candidates, const std::vector<Connection>& connections) {
+  std::unordered_set<std::string_view> touched;
+  touched.reserve(2 * connections.size());
+  for (const Connection& c : connections) touched.insert(c._cn_start), touched.insert(c._cn_end);
+  return selectTouched(std::move(candidates), touched);
+}
+
 std::vector<Meaningfull> connectedShapes(const std::vector<const doc::Node*>& nodes, const std::vector<std::string>& ids) {
   std::vector<IdentifiedShape> candidates;
   for (const doc::Node* node : nodes)
     if (auto c = identifiedShape(*node)) candidates.push_back(std::move(*c));
-  return touchedShapes(std::move(candidates), ids);
+  return selectTouched(std::move(candidates), std::unordered_set<std::string_view>(ids.begin(), ids.end()));
 }
 
 std::optional<DrawingContents> readDrawingContents(std::string_view bytes, const std::string& source) {

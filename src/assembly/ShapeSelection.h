@@ -35,8 +35,8 @@ struct IdentifiedShape {
 /// The element as a shape with its id, when it has a "draw:id" and classifies.
 std::optional<IdentifiedShape> identifiedShape(const doc::Node& node);
 
-/// The shapes whose id is one of `ids`, in order.
-std::vector<Meaningfull> touchedShapes(std::vector<IdentifiedShape> candidates, const std::vector<std::string>& ids);
+/// The shapes whose id is at an end of one of the connections, in order.
+std::vector<Meaningfull> touchedShapes(std::vector<IdentifiedShape> candidates, const std::vector<Connection>& connections);
 
 /// The classified elements among `nodes` whose first "draw:id" is one of `ids`, in document order.
 std::vector<Meaningfull> connectedShapes(const std::vector<const doc::Node*>& nodes, const std::vector<std::string>& ids);
@@ -50,8 +50,8 @@ struct DrawingContents {
 
 /// Parses the drawing as `parseDrawing` does and takes its contents as they are read, without
 /// holding the document: the connections are those `drawingConnections` gives for all its nodes,
-/// and `touchedShapes` of the candidates is what `connectedShapes` gives. Absent when the drawing
-/// does not parse.
+/// and `touchedShapes` of the candidates and the connections is what `connectedShapes` gives for
+/// the connections' ends. Absent when the drawing does not parse.
 std::optional<DrawingContents> readDrawingContents(std::string_view bytes, const std::string& source);
 
 }  // namespace bp
