@@ -33,6 +33,7 @@
 
 #include "BenchDrawings.h"
 #include "DrawingGenerator.h"
+#include "ReportText.h"
 #include "StoryScaling.h"
 #include "document/Files.h"
 
@@ -217,16 +218,6 @@ struct Series {
 
 /// The commands measured.
 enum class Command { Convert, ConvertLoud, Stream, Tree };
-
-/// The machine's load averages over 1, 5 and 15 minutes.
-std::string loadAverages() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  if (!(in >> one >> five >> fifteen)) return "unknown";
-  return one + " " + five + " " + fifteen;
-}
-
-const char* verdict(bool met) { return met ? "ok" : "MISSED"; }
 
 /// The figures of one command: "12.34" seconds, or why there are none.
 std::string secondsText(const Series& s) {

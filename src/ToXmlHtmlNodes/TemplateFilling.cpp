@@ -49,29 +49,35 @@ class FillingBuilder : public TemplateVisitor {
 
 }  // namespace
 
-void walkTemplate(const std::vector<doc::Node>& nodes, const std::vector<std::string_view>& ids, TemplateVisitor& v) {
-  for (const doc::Node& top : nodes) {
-    const doc::Element* html = taggedElement(top, "html");
-    if (!html) {
-      v.keep(top);
+namespace {
+
+/// Walks `nodes`: each element tagged exactly `tag` is entered and its children go to `inside`;
+/// every other node is kept.
+template <class Inside>
+void walkTagged(const std::vector<doc::Node>& nodes, std::string_view tag, TemplateVisitor& v, const Inside& inside) {
+  for (const doc::Node& n : nodes) {
+    const doc::Element* e = taggedElement(n, tag);
+    if (!e) {
+      v.keep(n);
       continue;
     }
-    v.enter(*html);
-    for (const doc::Node& child : html->children) {
-      const doc::Element* body = taggedElement(child, "body");
-      if (!body) {
-        v.keep(child);
-        continue;
-      }
-      v.enter(*body);
-      for (const doc::Node& n : body->children) {
+    v.enter(*e);
+    inside(e->children);
+    v.leave(*e);
+  }
+}
+
+}  // namespace
+
+void walkTemplate(const std::vector<doc::Node>& nodes, const std::vector<std::string_view>& ids, TemplateVisitor& v) {
+  walkTagged(nodes, "html", v, [&](const std::vector<doc::Node>& htmlChildren) {
+    walkTagged(htmlChildren, "body", v, [&](const std::vector<doc::Node>& bodyChildren) {
+      for (const doc::Node& n : bodyChildren) {
         if (auto id = placeholderId(n, ids)) v.fill(std::get<doc::Element>(n), *id);
         else v.keep(n);
       }
-      v.leave(*body);
-    }
-    v.leave(*html);
-  }
+    });
+  });
 }
 
 std::vector<doc::Node> replaceChildrenById(std::string_view id, const std::vector<doc::Node>& nodes,
