@@ -19,9 +19,9 @@
 #include "assembly/GotoUnification.h"
 #include "assembly/Linking.h"
 #include "assembly/ShapeSelection.h"
+#include "base/Failure.h"
 #include "document/Html.h"
 #include "document/Xml.h"
-#include "model/Failure.h"
 #include "textform/Nodes.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "Main/Settings.h"
-#include "model/Failure.h"
+#include "base/Failure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "FromXmlHtmlNodes/FillInLoading.h"
-#include "model/Failure.h"
+#include "base/Failure.h"
 
 namespace bp {
 namespace {

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "Main/Settings.h"
-#include "model/Failure.h"
+#include "base/Failure.h"
 
 namespace bp {
 namespace {

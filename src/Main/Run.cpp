@@ -12,9 +12,9 @@
 #include "assembly/GotoUnification.h"
 #include "assembly/Linking.h"
 #include "assembly/ShapeSelection.h"
+#include "base/Failure.h"
 #include "document/Files.h"
 #include "document/Html.h"
-#include "model/Failure.h"
 
 namespace bp {
 
