@@ -75,7 +75,7 @@ inline Meaningfull linkNode(Meaningfull node, MeaningfullNodes& maps) {
       for (Meaningfull& y : lookupById(c._cn_start, maps)) others.push_back(FromA<Meaningfull>{std::move(y)});
     }
     for (DirectionAware<Meaningfull>& y : others) {
-      Outcome<Meaningfull> o = runStep(addConnectedNode(std::move(y), returning(std::move(node))), std::move(maps));
+      Outcome<Meaningfull> o = runStep(addConnectedNode(std::move(y), pureResult(std::move(node))), std::move(maps));
       node = std::move(o.result);
       maps = std::move(o.nodes);
     }

@@ -68,8 +68,8 @@ NodeStructure<Meaningfull> addConnection(const Meaningfull& connected,
   return bindStep(std::move(step), [connected](Meaningfull m) -> NodeStructure<Meaningfull> {
     if (BNode* b = std::get_if<BNode>(&m))
       return mapResult([](BNode x) { return IsBNode(std::move(x)); },
-                       connectOverGoto(connected, returning(std::move(*b))));
-    return returning(std::move(m));
+                       connectOverGoto(connected, pureResult(std::move(*b))));
+    return pureResult(std::move(m));
   });
 }
 
