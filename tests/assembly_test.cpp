@@ -243,28 +243,28 @@ TEST(Dumps, LinesAsPrinted) {
   maps._connections = ConnectionList{Cn("a", "b")};
 
   auto line = [&](NodeStructure<Unit> stage) { return messages(stage.run(verbose, maps).log); };
-  EXPECT_EQ(line(dumpBNodes(true)),
+  EXPECT_EQ(line(dumpBNodes()),
             std::vector<std::string>{R"("\n - BN {_bn_name = \"n1\", _bn_textRelated = [], _bn_branchRelated = [DirectConnection (BNR \"n2\")], _bn_content = \"Hi\", _bn_displayOnNewPage = False, _bn_altContent = Nothing, _bn_randomNext = False, _bn_autoContinue = Nothing}\n\n")"});
-  EXPECT_EQ(line(dumpRandomNext(true)), std::vector<std::string>{R"("\n - RandomNext {_rndnxt_id = \"r1\"}\n\n")"});
-  EXPECT_EQ(line(dumpConnections(true)), std::vector<std::string>{R"("Cn {_cn_start = \"a\", _cn_end = \"b\"}\n")"});
-  const auto gotos = line(dumpGotos(true));
+  EXPECT_EQ(line(dumpRandomNext()), std::vector<std::string>{R"("\n - RandomNext {_rndnxt_id = \"r1\"}\n\n")"});
+  EXPECT_EQ(line(dumpConnections()), std::vector<std::string>{R"("Cn {_cn_start = \"a\", _cn_end = \"b\"}\n")"});
+  const auto gotos = line(dumpGotos());
   ASSERT_EQ(gotos.size(), 1u);
   std::vector<std::size_t> at;
   for (const char* id : {"g2", "g3", "g1", "g0"}) at.push_back(gotos[0].find(std::string("_g_id = \\\"") + id));
   EXPECT_TRUE(std::ranges::is_sorted(at)) << gotos[0];
   EXPECT_NE(gotos[0].find(R"(_g_option = \"Go on\", _g_related = [], _g_id = \"g1\", _g_mark = Nothing, _g_position = Just (Point {_pt_x = 5.0, _pt_y = 1.0})}\n)"),
             std::string::npos);
-  EXPECT_EQ(line(dumpCollectedConnections(true, CollectedSet::ofContribution({D("n2")}))),
+  EXPECT_EQ(line(dumpCollectedConnections(CollectedSet::ofContribution({D("n2")}))),
             std::vector<std::string>{R"("DirectConnection (BNR \"n2\")\n")"});
 
   MeaningfullNodes empty;
-  EXPECT_EQ(messages(dumpRandomNext(true).run(verbose, empty).log), std::vector<std::string>{"\"\""});
-  EXPECT_TRUE(messages(dumpBNodes(false).run(verbose, maps).log).empty());
+  EXPECT_EQ(messages(dumpRandomNext().run(verbose, empty).log), std::vector<std::string>{"\"\""});
+  EXPECT_TRUE(messages(dumpBNodes().run(quiet, maps).log).empty());
 
   // Two nodes under one key, then a second key: two escaped line breaks inside a key, three between.
   maps._bnodes["n1"] = FrontList<BNode>{bnode("n1"), bnode("n1")};
   maps._bnodes["n2"] = FrontList<BNode>{bnode("n2")};
-  const std::string text = line(dumpBNodes(true))[0];
+  const std::string text = line(dumpBNodes())[0];
   EXPECT_EQ(text.find("\\n\\n - "), text.find("}\\n\\n - BN") + 1);
   EXPECT_NE(text.find("}\\n\\n\\n - BN {_bn_name = \\\"n2\\\""), std::string::npos);
 }
@@ -272,7 +272,7 @@ TEST(Dumps, LinesAsPrinted) {
 TEST(Dumps, UnreadableCoordinateFailsTheGotoDump) {
   MeaningfullNodes maps;
   maps._goto["g"] = FrontList<Goto>{unreadableGoto("g")};
-  EXPECT_NO_THROW(dumpBNodes(true).run(verbose, maps));
-  EXPECT_THROW(dumpGotos(true).run(verbose, maps), Failure);
-  EXPECT_NO_THROW(dumpGotos(false).run(verbose, maps));
+  EXPECT_NO_THROW(dumpBNodes().run(verbose, maps));
+  EXPECT_THROW(dumpGotos().run(verbose, maps), Failure);
+  EXPECT_NO_THROW(dumpGotos().run(quiet, maps));
 }

@@ -185,8 +185,8 @@ TEST(NodeStructure, ListenPassAndSettings) {
     s._verbosity = {};
     return s;
   };
-  auto inner = withSettings(quiet, readSettingsWith([](const TolvarConfig& s) { return holdsAll(s._verbosity); }));
-  auto both = combineResults([](bool in, TolvarConfig out) { return std::make_pair(in, holdsAll(out._verbosity)); }, inner,
+  auto inner = withSettings(quiet, readSettingsWith([](const TolvarConfig& s) { return showAllDumps(s._verbosity); }));
+  auto both = combineResults([](bool in, TolvarConfig out) { return std::make_pair(in, showAllDumps(out._verbosity)); }, inner,
                              readSettings());
   auto result = runNodeStructure(both, settings, {}).result;
   EXPECT_FALSE(result.first);

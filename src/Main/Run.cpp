@@ -44,13 +44,13 @@ int runConversion(const std::vector<std::string>& args, std::ostream& out, const
   auto ended = [&afterStage](std::string_view stage) {
     if (afterStage) afterStage(stage);
   };
-  const Settings settings = readSettings(settingsPath(args));
+  const TolvarConfig config = readSettingsFile(settingsPath(args));
   ended("read settings");
-  std::string drawingBytes = doc::readFileBytes(settings.inputFileSetting, "drawing");
-  const std::string templateBytes = doc::readFileBytes(settings.templateFileSetting, "template");
+  std::string drawingBytes = doc::readFileBytes(inputFileSetting(config), "drawing");
+  const std::string templateBytes = doc::readFileBytes(templateFileSetting(config), "template");
   ended("read drawing and template");
 
-  doc::ParseOutcome drawingParse = parseDrawing(drawingBytes, settings.inputFileSetting);
+  doc::ParseOutcome drawingParse = parseDrawing(drawingBytes, inputFileSetting(config));
   std::string().swap(drawingBytes);  // the document holds all that is needed from here on
   doc::Document* drawing = std::get_if<doc::Document>(&drawingParse);
   if (!drawing) {
@@ -58,7 +58,7 @@ int runConversion(const std::vector<std::string>& args, std::ostream& out, const
     return 0;
   }
   ended("parse drawing (XML)");
-  doc::ParseOutcome templateParse = doc::parseHtml(templateBytes, settings.templateFileSetting);
+  doc::ParseOutcome templateParse = doc::parseHtml(templateBytes, templateFileSetting(config));
   const doc::Document* page = std::get_if<doc::Document>(&templateParse);
   if (!page) {
     out << "can't parse\n";
@@ -78,8 +78,7 @@ int runConversion(const std::vector<std::string>& args, std::ostream& out, const
   drawingParse = doc::ParseError{};  // the shapes are copies; release the drawing
   ended("release the drawing's nodes");
 
-  const TolvarConfig config = tolvarConfig(settings);
-  const std::string outputFileName = settings.inputFileSetting + outputSuffix;
+  const std::string outputFileName = inputFileSetting(config) + outputSuffix;
   runAndPrint(insertAllShapes(shapes), config, nodes, out);
   ended("insert shapes");
 
@@ -93,17 +92,16 @@ int runConversion(const std::vector<std::string>& args, std::ostream& out, const
 
   std::vector<Meaningfull> processed = runAndPrint(processShapes(std::move(shapes)), config, nodes, out);
   ended("link shapes, fill texts");
-  const bool dumps = showAllDumps(settings.verbositySetting);
   runAndPrint(insertProcessedShapes(std::move(processed)), config, nodes, out);
   ended("insert linked shapes");
-  runAndPrint(dumpBNodes(dumps), config, nodes, out);
-  runAndPrint(dumpGotos(dumps), config, nodes, out);
-  runAndPrint(dumpConnections(dumps), config, nodes, out);
-  runAndPrint(dumpRandomNext(dumps), config, nodes, out);
+  runAndPrint(dumpBNodes(), config, nodes, out);
+  runAndPrint(dumpGotos(), config, nodes, out);
+  runAndPrint(dumpConnections(), config, nodes, out);
+  runAndPrint(dumpRandomNext(), config, nodes, out);
   ended("dump maps and connections");
   CollectedSet collected = runAndPrint(collectBranchConnections(), config, nodes, out);
   ended("collect connections (+ notes)");
-  runAndPrint(dumpCollectedConnections(dumps, collected), config, nodes, out);
+  runAndPrint(dumpCollectedConnections(collected), config, nodes, out);
   ended("dump collected set");
   std::vector<std::optional<Branch>> branches = runAndPrint(buildBranchesStage(collected), config, nodes, out);
   out.flush();

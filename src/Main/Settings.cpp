@@ -35,13 +35,11 @@ class SettingsSax {
  public:
   using json = nlohmann::json;
 
-  /// The values gathered; meaningful only when the parse as a whole succeeded.
-  Settings result() const {
-    Settings s;
-    if (inputFile_) s.inputFileSetting = *inputFile_;
-    if (templateFile_) s.templateFileSetting = *templateFile_;
-    if (verbosity_) s.verbositySetting = *verbosity_;
-    return s;
+  /// The values gathered, each key's default where it gave none; meaningful only when the parse
+  /// as a whole succeeded.
+  TolvarConfig result() const {
+    return TolvarConfig{inputFile_.value_or(std::string(defaultInputFile)),
+                        templateFile_.value_or(std::string(defaultTemplateFile)), verbosity_.value_or(defaultVerbosity())};
   }
 
   bool null() { return scalar(); }
@@ -128,15 +126,20 @@ class SettingsSax {
 /// Whether the text opens with a UTF-8 byte-order mark, which is no JSON blank.
 bool startsWithByteOrderMark(std::string_view text) { return text.starts_with("\xEF\xBB\xBF"); }
 
+/// The settings that give every key its default.
+TolvarConfig defaultSettings() {
+  return TolvarConfig{std::string(defaultInputFile), std::string(defaultTemplateFile), defaultVerbosity()};
+}
+
 /// The settings from a text known to be UTF-8.
-Settings settingsFromUtf8(std::string_view text) {
+TolvarConfig settingsFromUtf8(std::string_view text) {
   // The JSON reader would skip a byte-order mark by itself; here it is no blank, so no value follows.
-  if (text.empty() || startsWithByteOrderMark(text)) return Settings{};
+  if (text.empty() || startsWithByteOrderMark(text)) return defaultSettings();
   SettingsSax sax;
   // Not strict: whatever follows the first complete value is never examined.
   const bool parsed = nlohmann::json::sax_parse(text.begin(), text.end(), &sax, nlohmann::json::input_format_t::json,
                                                 /*strict=*/false);
-  return parsed ? sax.result() : Settings{};
+  return parsed ? sax.result() : defaultSettings();
 }
 
 }  // namespace
@@ -148,22 +151,16 @@ std::string settingsPath(const std::vector<std::string>& args) {
   return args.back();
 }
 
-Settings settingsFromText(std::string_view text) {
+TolvarConfig settingsFromText(std::string_view text) {
   if (const std::optional<std::size_t> at = doc::firstInvalidUtf8(text)) throw Failure("the settings text is " + notUtf8(*at));
   return settingsFromUtf8(text);
 }
 
-Settings readSettings(const std::string& path) {
+TolvarConfig readSettingsFile(const std::string& path) {
   const std::string bytes = doc::readFileBytes(path, "settings file");
   if (const std::optional<std::size_t> at = doc::firstInvalidUtf8(bytes))
     throw fileFailure("read", "settings file", path, notUtf8(*at));
   return settingsFromUtf8(bytes);
-}
-
-bool showAllDumps(const std::vector<std::string>& verbosity) { return holdsAll(verbosity); }
-
-TolvarConfig tolvarConfig(const Settings& s) {
-  return TolvarConfig{s.inputFileSetting, s.templateFileSetting, s.verbositySetting};
 }
 
 }  // namespace bp
