@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "assembly/Linking.h"
 #include "capabilities_support.h"
 
 namespace bp {
@@ -115,6 +116,75 @@ TEST(Reactions, LaterReactionsReplaceReferencesAndStandInFront) {
     step = addConnectedNode(to(m), std::move(step));
   EXPECT_EQ(describe(runStep(step, everyKindStore()).result),
             "BNode B1 content '' text [] branch [over G1 to B3, direct B2, direct B2] newPage alt A2 auto U1");
+}
+
+// ---- one reaction behind every entry point ----
+
+/// The node `node` after the named operation that its reaction to `connected` on `side` names (the
+/// step left as it was where the node does not react), run on `maps`, which it may change.
+Meaningfull throughNamedOperation(const Meaningfull& node, const Meaningfull& connected, Side side, MeaningfullNodes& maps) {
+  auto run = [&maps]<class N>(NodeStructure<N> step) {
+    Outcome<N> o = runStep(step, maps);
+    maps = std::move(o.nodes);
+    return toMeaningfull(o.result);
+  };
+  if (const BNode* b = std::get_if<BNode>(&node)) {
+    const NodeStructure<BNode> step = pureResult(*b);
+    switch (connected.index()) {
+      case 0: return run(side == Side::AtEnd ? connectOverGoto(connected, step) : step);
+      case 1: return run(attachTextFillIn(connected, step));
+      case 2: return run(connectOverGoto(connected, step));
+      case 3: return run(setDisplayOnNewPage(connected, step));
+      case 4: return run(attachAltContentToBranch(connected, step));
+      case 5: return run(setRandomNext(connected, step));
+      default: return run(attachAutoContinueToBranch(connected, step));
+    }
+  }
+  if (const Goto* g = std::get_if<Goto>(&node)) return run(attachTextFillIn(connected, pureResult(*g)));
+  if (const AltContent* a = std::get_if<AltContent>(&node)) return run(attachTextFillIn(connected, pureResult(*a)));
+  return run(pureResult(node));
+}
+
+TEST(Reactions, TheRunsLinkingTheReactionStepAndTheNamedOperationsAgreeForEveryKindAndSide) {
+  // The node x of one kind and the node y of another, joined by one connector either way round; y
+  // also leads to the branch node z, so that a goto y leads somewhere.
+  auto ofKind = [](std::size_t kind, const std::string& id) {
+    const std::vector<Meaningfull> kinds = {IsBNode(bnode(id, "${n}")),
+                                            IsTextFillIn(fillIn(id, "n", "c")),
+                                            IsGoto(gotoNode(id, "${n}")),
+                                            IsDisplayOnNewPageNode({id}),
+                                            IsAltContentNode(altContent(id, "${n}")),
+                                            IsRandomNext({id}),
+                                            IsAutoContinue(AUC(id, 3))};
+    return kinds[kind];  // in the tag order of the node sum
+  };
+  std::size_t changed = 0;
+  for (std::size_t nodeKind = 0; nodeKind < std::variant_size_v<Meaningfull>; ++nodeKind)
+    for (std::size_t otherKind = 0; otherKind < std::variant_size_v<Meaningfull>; ++otherKind)
+      for (Side side : {Side::AtEnd, Side::AtStart}) {
+        const Meaningfull x = ofKind(nodeKind, "x"), y = ofKind(otherKind, "y");
+        SCOPED_TRACE(describe(x) + (side == Side::AtEnd ? " -> " : " <- ") + describe(y));
+        const Connection joining = side == Side::AtEnd ? Cn("x", "y") : Cn("y", "x");
+        const MeaningfullNodes maps = storeOf({x, y, IsBNode(bnode("z"))}, {joining, Cn("y", "z")});
+
+        Outcome<Meaningfull> linked = linkNodeByConnectors(maps._connections, x).run(TolvarConfig{}, maps);
+        DirectionAware<Meaningfull> marked = side == Side::AtEnd ? DirectionAware<Meaningfull>{ToA<Meaningfull>{y}}
+                                                                 : DirectionAware<Meaningfull>{FromA<Meaningfull>{y}};
+        Outcome<Meaningfull> reacted = runStep(addConnectedNode(marked, pureResult(x)), maps);
+        MeaningfullNodes namedMaps = maps;
+        const Meaningfull named = throughNamedOperation(x, y, side, namedMaps);
+
+        EXPECT_EQ(describe(reacted.result), describe(linked.result));
+        EXPECT_EQ(describe(named), describe(linked.result));
+        EXPECT_EQ(describeStore(reacted.nodes), describeStore(linked.nodes));
+        EXPECT_EQ(describeStore(namedMaps), describeStore(linked.nodes));
+        EXPECT_EQ(describeStore(linked.nodes), describeStore(maps));
+        EXPECT_EQ(namedMaps._connections, linked.nodes._connections);
+        if (describe(linked.result) != describe(x)) ++changed;
+      }
+  // A branch node reacts to every kind on both sides but to a branch node only at the end side; a
+  // goto and an alternative-content node react to a text fill-in on both sides.
+  EXPECT_EQ(changed, 13u + 2u + 2u);
 }
 
 // ---- connections over gotos ----
