@@ -74,6 +74,24 @@ const std::string hallDisplay =
 
 }  // namespace
 
+// The first story of the README, as its page holds it: a branch per way into a scene, each with its
+// option, content and next list, and the display of the first.
+TEST(AuthoringEndToEnd, FirstStoryPage) {
+  Desk desk;
+  RunResult r = desk.convert("start.fodg");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string page = desk.read("start.fodg.html");
+  EXPECT_EQ(inside(page, "<div id='data' hidden>"),
+            "<data value='id5'><data value='option'>id5</data><data value='content'>You stand in the <b>hall</b>.</data>"
+            "<data value='next'><param value='id2id4'><param value='id3id10'></data></data>"
+            "<data value='id3id10'><data value='option'>Go upstairs</data><data value='content'>A dusty attic.</data>"
+            "<data value='next'></data></data>"
+            "<data value='id2id4'><data value='option'>Open the door</data><data value='content'>A quiet garden.</data>"
+            "<data value='next'></data></data>");
+  EXPECT_EQ(inside(page, "<div id='display'>"), hallDisplay);
+  EXPECT_NE(page.find("<script src='player.js' defer></script>"), std::string::npos) << page;
+}
+
 // A branch is one way into a scene: a direct connector from a scene, or a goto. The page shows the
 // branch of a direct connector first; without one, the goto branch of the smallest scene id.
 TEST(AuthoringEndToEnd, BranchesAreTheWaysIntoScenes) {
@@ -235,6 +253,17 @@ TEST(AuthoringEndToEnd, TimersAndMarkersGoIntoTheBranchData) {
       "<data value='id3id4'><data value='option'>Climb</data><data value='content'>On the ledge.</data>"
       "<data value='next'><param value='id5id6'></data><param value='displayOnNewPage'>";
   const std::string alt = "<data value='altContent'>You slip back down.</data>";
+  const std::string tail = "<param value='randomNext'><data value='autoContinue'>15</data></data>";
+  // A second alternative content for the ledge, and its connector.
+  const std::string secondAlt =
+      "    <draw:rect draw:style-name=\"gr4\" draw:text-style-name=\"P4\" xml:id=\"id11\" draw:id=\"id11\" "
+      "draw:layer=\"layout\" svg:width=\"4cm\" svg:height=\"1.8cm\" svg:x=\"15cm\" svg:y=\"12cm\">\n"
+      "     <svg:title>altContent</svg:title>\n     <svg:desc>You fall.</svg:desc>\n     <text:p>Wait 9 s</text:p>\n"
+      "    </draw:rect>\n";
+  const std::string fallConnector =
+      "    <draw:connector draw:style-name=\"gr5\" draw:text-style-name=\"P1\" draw:layer=\"layout\" draw:type=\"line\" "
+      "svg:x1=\"17cm\" svg:y1=\"12cm\" svg:x2=\"17cm\" svg:y2=\"4cm\" draw:start-shape=\"id11\" draw:end-shape=\"id4\" "
+      "svg:d=\"M17000 12000L17000 4000\" svg:viewBox=\"0 0 1 8001\">\n     <text:p/>\n    </draw:connector>\n";
   struct Row {
     const char* rule;
     std::vector<Edit> edits;
@@ -242,13 +271,19 @@ TEST(AuthoringEndToEnd, TimersAndMarkersGoIntoTheBranchData) {
   };
   const std::vector<Row> rows = {
       {"every kind connected; the digits of after 1.5 s make 15", {},
-       head + alt + "<data value='altContentTimeout'>20</data><param value='randomNext'><data value='autoContinue'>15</data></data>"},
+       head + alt + "<data value='altContentTimeout'>20</data>" + tail},
       {"an alternative content without digits has no timeout",
-       {{"extras.fodg", "<text:p>Wait 20 s</text:p>", "<text:p>Wait</text:p>"}},
-       head + alt + "<param value='randomNext'><data value='autoContinue'>15</data></data>"},
+       {{"extras.fodg", "<text:p>Wait 20 s</text:p>", "<text:p>Wait</text:p>"}}, head + alt + tail},
       {"an auto-continue without digits puts nothing on the page",
        {{"extras.fodg", "<text:p>after 1.5 s</text:p>", "<text:p>soon</text:p>"}},
        head + alt + "<data value='altContentTimeout'>20</data><param value='randomNext'></data>"},
+      {"of two alternative contents, the one whose connector comes later in the file counts",
+       {{"extras.fodg", "   </draw:page>", secondAlt + fallConnector + "   </draw:page>"}},
+       head + "<data value='altContent'>You fall.</data><data value='altContentTimeout'>9</data>" + tail},
+      {"the same with its connector first: the first alternative content counts",
+       {{"extras.fodg", "   </draw:page>", secondAlt + "   </draw:page>"},
+        {"extras.fodg", "    <draw:connector", fallConnector + "    <draw:connector"}},
+       head + alt + "<data value='altContentTimeout'>20</data>" + tail},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.rule);
