@@ -36,10 +36,18 @@ class Desk : public bp::testing::TempDir {
   }
 
   /// Converts `drawing` with the template and the verbosity (a JSON value) given.
-  RunResult convert(const std::string& drawing, const std::string& verbosity = "[]",
+  RunResult convert(const std::string& drawing, const std::string& verbosity,
                     const std::string& tmpl = "template.html") const {
     write("settings.json", "{\"inputFile\": \"" + drawing + "\", \"templateFile\": \"" + tmpl + "\", \"verbosity\": " + verbosity + "}");
     return run();
+  }
+
+  /// Converts `drawing` quietly and returns its page; a run that fails or prints fails the test.
+  std::string pageOf(const std::string& drawing, const std::string& tmpl = "template.html") const {
+    RunResult r = convert(drawing, "[]", tmpl);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out + r.err, "");
+    return read(drawing + ".html");
   }
 };
 
@@ -78,9 +86,7 @@ const std::string hallDisplay =
 // option, content and next list, and the display of the first.
 TEST(AuthoringEndToEnd, FirstStoryPage) {
   Desk desk;
-  RunResult r = desk.convert("start.fodg");
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::string page = desk.read("start.fodg.html");
+  const std::string page = desk.pageOf("start.fodg");
   EXPECT_EQ(inside(page, "<div id='data' hidden>"),
             "<data value='id5'><data value='option'>id5</data><data value='content'>You stand in the <b>hall</b>.</data>"
             "<data value='next'><param value='id2id4'><param value='id3id10'></data></data>"
@@ -116,16 +122,13 @@ TEST(AuthoringEndToEnd, BranchesAreTheWaysIntoScenes) {
        "<data value='content_id5'>You stand in the <b>hall</b>.</data><data value='option_id3id10'>Go upstairs</data>",
        "A quiet garden."},
       {"start -> hall -> cellar, both direct: the cellar is shown first, and it is no option of the hall", "direct.fodg",
-       {}, {"id3", "id2"}, "<data value='content_id3'>The cellar.</data>", ">Start<"},
+       {}, {"id3", "id2"}, "<data value='content_id3'>The cellar.</data>", "<param value='id3'>"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.rule);
     Desk desk;
     for (const Edit& e : row.edits) desk.apply(e);
-    RunResult r = desk.convert(row.drawing);
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out + r.err, "");
-    const std::string page = desk.read(std::string(row.drawing) + ".html");
+    const std::string page = desk.pageOf(row.drawing);
     EXPECT_EQ(branchNames(page), row.branches);
     EXPECT_EQ(inside(page, "<div id='display'>"), row.display);
     EXPECT_EQ(page.find(row.absent), std::string::npos);
@@ -137,9 +140,7 @@ TEST(AuthoringEndToEnd, BranchesAreTheWaysIntoScenes) {
 // scene itself is left out, though its branch is on the page.
 TEST(AuthoringEndToEnd, OptionsFollowTheGotoPositions) {
   Desk desk;
-  RunResult r = desk.convert("options.fodg");
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::string page = desk.read("options.fodg.html");
+  const std::string page = desk.pageOf("options.fodg");
   EXPECT_EQ(inside(page, "<div id='display'>"),
             "<data value='content_id2'>A crossroads.</data>"
             "<data value='option_id7id9'>Anywhere</data>"     // no position
@@ -181,9 +182,7 @@ TEST(AuthoringEndToEnd, GotosWithOneMarkAreOne) {
     SCOPED_TRACE(row.rule);
     Desk desk;
     for (const Edit& e : row.edits) desk.apply(e);
-    RunResult r = desk.convert("marks.fodg");
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::string page = desk.read("marks.fodg.html");
+    const std::string page = desk.pageOf("marks.fodg");
     EXPECT_EQ(branchNames(page), row.branches);
     EXPECT_EQ(inside(page, "<div id='display'>"), row.display);
     for (const std::string& text : row.absent) EXPECT_EQ(page.find(text), std::string::npos) << text;
@@ -213,9 +212,7 @@ TEST(AuthoringEndToEnd, FillInsFillWhatTheyAreConnectedTo) {
     SCOPED_TRACE(row.rule);
     Desk desk;
     for (const Edit& e : row.edits) desk.apply(e);
-    RunResult r = desk.convert("fillins.fodg");
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::string page = desk.read("fillins.fodg.html");
+    const std::string page = desk.pageOf("fillins.fodg");
     for (const std::string& text : row.present) EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
   }
 }
@@ -238,9 +235,7 @@ TEST(AuthoringEndToEnd, DescriptionsAreHtml) {
     SCOPED_TRACE(row.rule);
     Desk desk;
     desk.apply({"start.fodg", "<svg:desc>A quiet garden.</svg:desc>", "<svg:desc>" + row.description + "</svg:desc>"});
-    RunResult r = desk.convert("start.fodg");
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::string page = desk.read("start.fodg.html");
+    const std::string page = desk.pageOf("start.fodg");
     EXPECT_NE(page.find("<data value='option'>Open the door</data><data value='content'>" + row.content + "</data>"),
               std::string::npos)
         << page;
@@ -289,9 +284,7 @@ TEST(AuthoringEndToEnd, TimersAndMarkersGoIntoTheBranchData) {
     SCOPED_TRACE(row.rule);
     Desk desk;
     for (const Edit& e : row.edits) desk.apply(e);
-    RunResult r = desk.convert("extras.fodg");
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::string page = desk.read("extras.fodg.html");
+    const std::string page = desk.pageOf("extras.fodg");
     EXPECT_NE(page.find(row.branch + "<data value='id5id6'>"), std::string::npos) << page;
   }
 }
@@ -317,10 +310,7 @@ TEST(AuthoringEndToEnd, TemplateTakesTheBranchesOnlyAsBodyChildren) {
     SCOPED_TRACE(row.rule);
     Desk desk;
     desk.write("page.html", row.tmpl);
-    RunResult r = desk.convert("start.fodg", "[]", "page.html");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out + r.err, "");
-    const std::string page = desk.read("start.fodg.html");
+    const std::string page = desk.pageOf("start.fodg", "page.html");
     EXPECT_EQ(page.find("<data value='id5'>") != std::string::npos, row.placed) << page;
     EXPECT_EQ(page.find(hallDisplay) != std::string::npos, row.placed) << page;
     EXPECT_EQ(page.find("<script") != std::string::npos, row.tmpl.find("<script") != std::string::npos) << page;
