@@ -159,7 +159,7 @@ TEST(HtmlRendering, DeepTreesRenderWithoutRecursion) {
 }
 
 TEST(HtmlRendering, RendersTheTemplateAgain) {
-  std::ifstream in(std::string(BRANCHPAGE_FIXTURES) + "/document/template.html", std::ios::binary);
+  std::ifstream in(std::string(BRANCHPAGE_EXAMPLES) + "/story/template.html", std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
   const Document page = html(bytes.str());

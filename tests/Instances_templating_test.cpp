@@ -4,7 +4,7 @@
 
 #include <ranges>
 
-#include "capabilities_support.h"
+#include "Instances_support.h"
 
 namespace bp {
 namespace {
@@ -82,7 +82,7 @@ TEST(Templating, TheStepRunsOnceWithItsLogAndMaps) {
                                    storeOf({IsRandomNext({"R"})}));
   EXPECT_EQ(*runs, 1);
   EXPECT_EQ(o.result, ">");
-  EXPECT_EQ(notesOf(o.log), (std::vector<std::string>{"n"}));
+  EXPECT_EQ(logLines(o.log), (std::vector<std::string>{"n"}));
   EXPECT_EQ(describeStore(o.nodes), (std::vector<std::string>{"R: RandomNext R"}));
 }
 

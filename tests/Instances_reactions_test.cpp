@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "assembly/Linking.h"
-#include "capabilities_support.h"
+#include "Instances_support.h"
 
 namespace bp {
 namespace {
@@ -100,12 +100,12 @@ TEST(Reactions, TheStepRunsOnceAndItsLogComesThroughUnchanged) {
       addConnectedNode(to(IsTextFillIn(fillIn("T1", "n", "c"))), countedStep(IsBNode(bnode("B1")), {"x", "y"}, runs)),
       everyKindStore());
   EXPECT_EQ(*runs, 1);
-  EXPECT_EQ(notesOf(o.log), (Lines{"x", "y"}));
+  EXPECT_EQ(logLines(o.log), (Lines{"x", "y"}));
   EXPECT_EQ(describe(o.result), "BNode B1 content '' text [T1] branch []");
 
   o = runStep(addConnectedNode(to(IsBNode(bnode("B2"))), countedStep(IsRandomNext({"R1"}), {"z"}, runs)));
   EXPECT_EQ(*runs, 2);
-  EXPECT_EQ(notesOf(o.log), (Lines{"z"}));
+  EXPECT_EQ(logLines(o.log), (Lines{"z"}));
 }
 
 TEST(Reactions, LaterReactionsReplaceReferencesAndStandInFront) {
