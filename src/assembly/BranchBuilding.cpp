@@ -126,7 +126,7 @@ NodeStructure<std::optional<Branch>> connectionToBranch(ConnectionOverSomething 
 }
 
 NodeStructure<std::vector<std::optional<Branch>>> returnEmptyList() {
-  return returnResult(std::vector<std::optional<Branch>>{});
+  return pureResult(std::vector<std::optional<Branch>>{});
 }
 
 NodeStructure<std::vector<std::optional<Branch>>> buildBranches(NodeStructure<std::vector<std::optional<Branch>>> seed,

@@ -27,21 +27,21 @@ std::string selection(const doc::ParseOutcome& parsed) {
   return out;
 }
 
-/// The same, from the contents taken while the drawing is read; "can't parse" when it does not parse.
+/// The same, from what is taken while the drawing is read; "can't parse" when it does not parse.
 std::string streamedSelection(const std::string& bytes) {
-  std::optional<DrawingContents> contents = readDrawingContents(bytes, "d.fodg");
-  if (!contents) return "can't parse";
+  std::optional<SelectedShapes> selected = readSelectedShapes(bytes, "d.fodg");
+  if (!selected) return "can't parse";
   std::string out;
-  for (const Connection& c : contents->connections) out += showConnection(c) + "\n";
-  for (const Meaningfull& m : touchedShapes(std::move(contents->candidates), contents->connections)) {
+  for (const Connection& c : selected->connections) out += showConnection(c) + "\n";
+  for (const Meaningfull& m : selected->shapes) {
     if (const auto* g = std::get_if<Goto>(&m)) out += showGoto(*g) + "\n";
     else out += showMeaningfull(m) + "\n";
   }
   return out;
 }
 
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(BRANCHPAGE_FIXTURES) + "/" + name, std::ios::binary);
+std::string example(const std::string& name) {
+  std::ifstream in(std::string(BRANCHPAGE_EXAMPLES) + "/" + name, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
@@ -85,7 +85,7 @@ TEST(DrawingReading, KeepsWhatTheReaderUsesAndNothingElse) {
 }
 
 TEST(DrawingReading, TheStoryGivesTheSameSelection) {
-  const std::string story = fixture("reader/story.fodg");
+  const std::string story = example("story/drawing.fodg");
   EXPECT_EQ(selection(parseDrawing(story, "story.fodg")), selection(doc::parseXml(story, "story.fodg")));
   EXPECT_EQ(streamedSelection(story), selection(doc::parseXml(story, "story.fodg")));
 }
