@@ -51,9 +51,11 @@ class Box : public bp::testing::TempDir {
     fs::remove(dir() / name);
     fs::create_directory(dir() / name);
   }
-  /// Writes settings naming the drawing and template.html, with the debug output off.
-  void settings(const std::string& drawing) const {
-    write("settings.json", "{\"inputFile\": \"" + drawing + "\", \"templateFile\": \"template.html\", \"verbosity\": []}");
+  /// Writes settings naming the drawing and template.html, with the debug output off unless
+  /// `verbosity` (as JSON) says otherwise.
+  void settings(const std::string& drawing, const std::string& verbosity = "[]") const {
+    write("settings.json",
+          "{\"inputFile\": \"" + drawing + "\", \"templateFile\": \"template.html\", \"verbosity\": " + verbosity + "}");
   }
   /// The names in the directory.
   std::set<std::string> names() const {
@@ -384,4 +386,92 @@ TEST(RobustnessEndToEnd, BrokenFillInFiles) {
       {"missing", linked([](Box& b) { fs::remove(b.dir() / "fill.html"); }), Ends::fails, "fill.html", page},
   };
   runRows(rows);
+}
+
+namespace {
+
+/// Runs a shell command in the box, with "branchpage" standing for the built program; standard
+/// output and standard error are caught unless the command sends them elsewhere.
+bp::testing::RunResult runShell(const Box& box, const std::string& command) {
+  const fs::path out = box.dir().string() + ".stdout", err = box.dir().string() + ".stderr";
+  const std::string script = "branchpage() { '" BRANCHPAGE_BINARY "' \"$@\"; }; cd '" + box.dir().string() + "' && { " +
+                             command + "; } >'" + out.string() + "' 2>'" + err.string() + "'";
+  const int raw = std::system(script.c_str());
+  bp::testing::RunResult r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readText(out), readText(err)};
+  fs::remove(out);
+  fs::remove(err);
+  return r;
+}
+
+/// A run that must fail: how the box is prepared, the command, and a text of the message.
+struct FaultRow {
+  const char* name;
+  std::function<void(Box&)> prepare;
+  std::string command;
+  std::string mentions;
+};
+
+/// Runs every row in a fresh box: status 1, one line on standard error naming the fault, nothing
+/// on standard output, no file added and every earlier page as it was.
+void runFaultRows(const std::vector<FaultRow>& rows) {
+  for (const FaultRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    Box box;
+    row.prepare(box);
+    const std::set<std::string> before = box.names();
+    const bp::testing::RunResult r = runShell(box, row.command);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.starts_with("branchpage: ")) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_NE(r.err.find(row.mentions), std::string::npos) << r.err;
+    EXPECT_EQ(box.names(), before);
+    for (const char* page : {"drawing.fodg.html", "fillin.fodg.html", "input.fodg.html"})
+      EXPECT_EQ(box.read(page), earlierPage) << page;
+  }
+}
+
+/// Makes the linked fill-in drawing the one converted, with the debug output off.
+void linkedDrawing(Box& b) { b.settings("fillin.fodg"); }
+
+}  // namespace
+
+TEST(RobustnessEndToEnd, StandardOutputThatCannotBeWritten) {
+  const auto withLog = [](Box& b) { b.settings("drawing.fodg", "[\"all\"]"); };
+  const auto unparsable = [](Box& b) { b.write("drawing.fodg", "<unclosed"); };
+  const auto fillInMessage = [](Box& b) {
+    linkedDrawing(b);
+    b.write("fill.html", "<html><body><p cl");
+  };
+  const std::string full = "standard output: No space left on device";
+  const std::string closed = "standard output: Bad file descriptor";
+  const std::vector<FaultRow> rows = {
+      {"the log into a full device", withLog, "branchpage settings.json >/dev/full", full},
+      {"\"can't parse\" into a full device", unparsable, "branchpage settings.json >/dev/full", full},
+      {"a fill-in's message into a full device", fillInMessage, "branchpage settings.json >/dev/full", full},
+      {"the log into a closed standard output", withLog, "branchpage settings.json >&-", closed},
+      {"\"can't parse\" into a closed standard output", unparsable, "branchpage settings.json >&-", closed},
+      {"a fill-in's message into a closed standard output, standard input closed too", fillInMessage,
+       "branchpage settings.json <&- >&-", closed},
+  };
+  runFaultRows(rows);
+}
+
+TEST(RobustnessEndToEnd, ClosedStandardDescriptorsTakeNoFileOfTheRun) {
+  // With nothing to print, closed descriptors are no failure, and the page is the one a run with
+  // all three open writes: nothing the run opens stands in for them.
+  Box open;
+  ASSERT_EQ(runShell(open, "branchpage settings.json").status, 0);
+  const std::string page = open.read("drawing.fodg.html");
+  ASSERT_NE(page, earlierPage);
+  for (const char* redirection : {">&-", "<&- >&-", "<&- >&- 2>&-", "2>&-"}) {
+    SCOPED_TRACE(redirection);
+    Box box;
+    const std::set<std::string> before = box.names();
+    const bp::testing::RunResult r = runShell(box, std::string("branchpage settings.json ") + redirection);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(box.read("drawing.fodg.html"), page);
+    EXPECT_EQ(box.names(), before);
+  }
 }

@@ -7,10 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
-#include <streambuf>
 #include <system_error>
-#include <vector>
 
+#include "Main/DescriptorBuffer.h"
 #include "model/Failure.h"
 
 namespace bp {
@@ -24,68 +23,6 @@ std::string reason(int err) { return std::error_code(err, std::generic_category(
 Failure fileFailure(const std::string& doing, const std::string& path, int err) {
   return Failure("cannot " + doing + " output file '" + path + "': " + reason(err));
 }
-
-/// An output stream buffer that writes to a file descriptor and remembers the first write error.
-class DescriptorBuffer : public std::streambuf {
- public:
-  /// A buffer over the open descriptor `fd`, which it neither owns nor closes.
-  explicit DescriptorBuffer(int fd) : fd_(fd), buffer_(1 << 16) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
-
-  /// The error number of the first failed write, or 0.
-  int error() const { return error_; }
-
- protected:
-  /// Drains the full buffer and stores `ch` in it.
-  int_type overflow(int_type ch) override {
-    if (!drain()) return traits_type::eof();
-    if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
-    *pptr() = traits_type::to_char_type(ch);
-    pbump(1);
-    return ch;
-  }
-
-  /// Writes a large piece straight through, a small one into the buffer.
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    if (n < epptr() - pptr()) {
-      traits_type::copy(pptr(), s, static_cast<std::size_t>(n));
-      pbump(static_cast<int>(n));
-      return n;
-    }
-    if (!drain() || !writeAll(s, static_cast<std::size_t>(n))) return 0;
-    return n;
-  }
-
-  /// Hands everything buffered to the system.
-  int sync() override { return drain() ? 0 : -1; }
-
- private:
-  /// Writes the buffered bytes and empties the buffer; false after a write error.
-  bool drain() {
-    const bool ok = writeAll(pbase(), static_cast<std::size_t>(pptr() - pbase()));
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
-    return ok;
-  }
-
-  /// Writes `n` bytes from `s`, retrying short and interrupted writes; false after a write error.
-  bool writeAll(const char* s, std::size_t n) {
-    if (error_ != 0) return false;
-    while (n > 0) {
-      const ssize_t written = ::write(fd_, s, n);
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        error_ = errno;
-        return false;
-      }
-      s += written;
-      n -= static_cast<std::size_t>(written);
-    }
-    return true;
-  }
-
-  int fd_;
-  std::vector<char> buffer_;
-  int error_ = 0;
-};
 
 /// A new file next to an output file, removed again unless it has been moved over the output.
 class TemporaryFile {
@@ -144,19 +81,13 @@ class TemporaryFile {
 
 void writeFileSafely(const std::string& path, const std::function<void(std::ostream&)>& produce) {
   TemporaryFile file(path);
-  DescriptorBuffer buffer(file.fd());
+  DescriptorBuffer buffer(file.fd(), "output file '" + path + "'");
   std::ostream out(&buffer);
-  out.exceptions(std::ios::badbit);
-  try {
-    produce(out);
-    out.flush();
-  } catch (const std::ios_base::failure&) {
-    if (buffer.error() != 0) throw fileFailure("write", path, buffer.error());
-    throw;
-  }
-  // A producer that swallowed the stream's exception still must not leave a short page.
-  if (buffer.error() != 0) throw fileFailure("write", path, buffer.error());
-  if (!out) throw Failure("cannot write output file '" + path + "': the page was not written whole");
+  out.exceptions(std::ios::badbit);  // a write error reaches the producer as the buffer's Failure
+  produce(out);
+  out.flush();
+  // A producer that swallowed the stream's failure still must not leave a short page.
+  if (buffer.error() != 0 || !out) throw Failure("cannot write output file '" + path + "': the page was not written whole");
   file.commit();
 }
 

@@ -5,15 +5,25 @@
 #include <vector>
 
 #include "Main/Run.h"
+#include "Main/StandardStreams.h"
 
 int main(int argc, char** argv) {
+  try {
+    bp::reserveStandardDescriptors();
+  } catch (const std::exception& e) {
+    std::cerr << "branchpage: " << e.what() << std::endl;
+    return 1;
+  }
   std::ios::sync_with_stdio(false);
+  bp::CheckedStandardOutput standardOutput;
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   try {
-    return bp::runConversion(args, std::cout);
+    const int status = bp::runConversion(args, std::cout);
+    std::cout.flush();
+    return status;
   } catch (const std::exception& e) {
     // Everything printed before the failure goes out ahead of its message.
-    std::cout.flush();
+    standardOutput.flushBeforeFailure();
     std::cerr << "branchpage: " << e.what() << std::endl;
     return 1;
   }
