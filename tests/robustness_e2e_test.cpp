@@ -3,8 +3,12 @@
 // error, or with a page; it never crashes, never reads what it must not, and a failed run leaves
 // an earlier page as it was.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -390,12 +394,12 @@ TEST(RobustnessEndToEnd, BrokenFillInFiles) {
 
 namespace {
 
-/// Runs a shell command in the box, with "branchpage" standing for the built program; standard
-/// output and standard error are caught unless the command sends them elsewhere.
+/// Runs a shell command in the box, with "branchpage" found as the built program; standard output
+/// and standard error are caught unless the command sends them elsewhere.
 bp::testing::RunResult runShell(const Box& box, const std::string& command) {
   const fs::path out = box.dir().string() + ".stdout", err = box.dir().string() + ".stderr";
-  const std::string script = "branchpage() { '" BRANCHPAGE_BINARY "' \"$@\"; }; cd '" + box.dir().string() + "' && { " +
-                             command + "; } >'" + out.string() + "' 2>'" + err.string() + "'";
+  const std::string script = "PATH='" + fs::path(BRANCHPAGE_BINARY).parent_path().string() + "':\"$PATH\"; cd '" +
+                             box.dir().string() + "' && { " + command + "; } >'" + out.string() + "' 2>'" + err.string() + "'";
   const int raw = std::system(script.c_str());
   bp::testing::RunResult r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readText(out), readText(err)};
   fs::remove(out);
@@ -408,7 +412,7 @@ struct FaultRow {
   const char* name;
   std::function<void(Box&)> prepare;
   std::string command;
-  std::string mentions;
+  std::vector<std::string> mentions;
 };
 
 /// Runs every row in a fresh box: status 1, one line on standard error naming the fault, nothing
@@ -424,7 +428,7 @@ void runFaultRows(const std::vector<FaultRow>& rows) {
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(r.err.starts_with("branchpage: ")) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-    EXPECT_NE(r.err.find(row.mentions), std::string::npos) << r.err;
+    for (const std::string& text : row.mentions) EXPECT_NE(r.err.find(text), std::string::npos) << r.err;
     EXPECT_EQ(box.names(), before);
     for (const char* page : {"drawing.fodg.html", "fillin.fodg.html", "input.fodg.html"})
       EXPECT_EQ(box.read(page), earlierPage) << page;
@@ -433,6 +437,25 @@ void runFaultRows(const std::vector<FaultRow>& rows) {
 
 /// Makes the linked fill-in drawing the one converted, with the debug output off.
 void linkedDrawing(Box& b) { b.settings("fillin.fodg"); }
+
+/// Makes the linked fill-in drawing the one converted, its fill-in linking `path`.
+void linkedTo(Box& b, const std::string& path) {
+  linkedDrawing(b);
+  std::string d = b.read("fillin.fodg");
+  const std::string link = "<svg:desc>fill.html</svg:desc>";
+  d.replace(d.find(link), link.size(), "<svg:desc>" + path + "</svg:desc>");
+  b.write("fillin.fodg", d);
+}
+
+/// Leaves a Unix socket at `path`.
+void makeSocket(const fs::path& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+  EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+  ::close(fd);
+}
 
 }  // namespace
 
@@ -446,13 +469,13 @@ TEST(RobustnessEndToEnd, StandardOutputThatCannotBeWritten) {
   const std::string full = "standard output: No space left on device";
   const std::string closed = "standard output: Bad file descriptor";
   const std::vector<FaultRow> rows = {
-      {"the log into a full device", withLog, "branchpage settings.json >/dev/full", full},
-      {"\"can't parse\" into a full device", unparsable, "branchpage settings.json >/dev/full", full},
-      {"a fill-in's message into a full device", fillInMessage, "branchpage settings.json >/dev/full", full},
-      {"the log into a closed standard output", withLog, "branchpage settings.json >&-", closed},
-      {"\"can't parse\" into a closed standard output", unparsable, "branchpage settings.json >&-", closed},
+      {"the log into a full device", withLog, "branchpage settings.json >/dev/full", {full}},
+      {"\"can't parse\" into a full device", unparsable, "branchpage settings.json >/dev/full", {full}},
+      {"a fill-in's message into a full device", fillInMessage, "branchpage settings.json >/dev/full", {full}},
+      {"the log into a closed standard output", withLog, "branchpage settings.json >&-", {closed}},
+      {"\"can't parse\" into a closed standard output", unparsable, "branchpage settings.json >&-", {closed}},
       {"a fill-in's message into a closed standard output, standard input closed too", fillInMessage,
-       "branchpage settings.json <&- >&-", closed},
+       "branchpage settings.json <&- >&-", {closed}},
   };
   runFaultRows(rows);
 }
@@ -474,4 +497,60 @@ TEST(RobustnessEndToEnd, ClosedStandardDescriptorsTakeNoFileOfTheRun) {
     EXPECT_EQ(box.read("drawing.fodg.html"), page);
     EXPECT_EQ(box.names(), before);
   }
+}
+
+TEST(RobustnessEndToEnd, LinkedFilesThatAreNoRegularFiles) {
+  // Refused before a byte is read: a FIFO would hold the run for ever, a device feed it for ever.
+  const std::string run = "timeout 20 branchpage settings.json";
+  const std::vector<FaultRow> rows = {
+      {"a FIFO",
+       [](Box& b) {
+         linkedDrawing(b);
+         fs::remove(b.dir() / "fill.html");
+         ASSERT_EQ(::mkfifo((b.dir() / "fill.html").c_str(), 0644), 0);
+       },
+       run, {"linked file \"fill.html\"", "FIFO"}},
+      {"/dev/zero", [](Box& b) { linkedTo(b, "/dev/zero"); }, run, {"linked file \"/dev/zero\"", "character device"}},
+      {"a link to /dev/urandom",
+       [](Box& b) {
+         linkedDrawing(b);
+         fs::remove(b.dir() / "fill.html");
+         fs::create_symlink("/dev/urandom", b.dir() / "fill.html");
+       },
+       run, {"linked file \"fill.html\"", "character device"}},
+      {"a socket",
+       [](Box& b) {
+         linkedDrawing(b);
+         fs::remove(b.dir() / "fill.html");
+         makeSocket(b.dir() / "fill.html");
+       },
+       run, {"linked file \"fill.html\"", "socket"}},
+      {"a directory", [](Box& b) { linkedTo(b, "."); }, run, {"linked file \".\"", "directory"}},
+  };
+  runFaultRows(rows);
+}
+
+TEST(RobustnessEndToEnd, RunningOutOfMemoryNamesWhatWasReadOrBuilt) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than any limit here allows";
+#endif
+  // A drawing whose one scene holds 24 MB of text: the limits fall while it is parsed, converted
+  // and written as a page, and each failure names the drawing or its page.
+  const auto big = [](Box& b) {
+    linkedDrawing(b);
+    std::string d = b.read("fillin.fodg");
+    const std::string desc = "<svg:desc>Hello ${who}";
+    d.insert(d.find(desc) + desc.size(), repeated("lorem ipsum ", 2000000));
+    b.write("big.fodg", d);
+    b.settings("big.fodg");
+  };
+  const auto limited = [](int megabytes) { return "ulimit -v " + std::to_string(megabytes * 1024) + "; branchpage settings.json"; };
+  const std::vector<FaultRow> rows = {
+      {"a drawing read from /dev/zero", [](Box& b) { b.settings("/dev/zero"); }, limited(200),
+       {"cannot read drawing \"/dev/zero\": out of memory"}},
+      {"while the drawing is parsed", big, limited(90), {"big.fodg", "out of memory"}},
+      {"while the drawing is converted", big, limited(150), {"big.fodg", "out of memory"}},
+      {"while the page is written", big, limited(220), {"big.fodg", "out of memory"}},
+  };
+  runFaultRows(rows);
 }

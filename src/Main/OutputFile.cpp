@@ -84,8 +84,10 @@ void writeFileSafely(const std::string& path, const std::function<void(std::ostr
   DescriptorBuffer buffer(file.fd(), "output file '" + path + "'");
   std::ostream out(&buffer);
   out.exceptions(std::ios::badbit);  // a write error reaches the producer as the buffer's Failure
-  produce(out);
-  out.flush();
+  namingOutOfMemory("write output file '" + path + "'", [&] {
+    produce(out);
+    out.flush();
+  });
   // A producer that swallowed the stream's failure still must not leave a short page.
   if (buffer.error() != 0 || !out) throw Failure("cannot write output file '" + path + "': the page was not written whole");
   file.commit();

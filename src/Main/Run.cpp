@@ -38,9 +38,8 @@ T runAndPrint(const NodeStructure<T>& stage, const TolvarConfig& config, Meaning
   return std::move(o.result);
 }
 
-}  // namespace
-
-int runConversion(const std::vector<std::string>& args, std::ostream& out, const StageHook& afterStage) {
+/// The conversion; `doing` is kept saying what is being read or built, for running out of memory.
+int convert(const std::vector<std::string>& args, std::ostream& out, const StageHook& afterStage, std::string& doing) {
   auto ended = [&afterStage](std::string_view stage) {
     if (afterStage) afterStage(stage);
   };
@@ -50,6 +49,8 @@ int runConversion(const std::vector<std::string>& args, std::ostream& out, const
   const std::string templateBytes = doc::readFileBytes(settings.templateFileSetting, "template");
   ended("read drawing and template");
 
+  doing = "read drawing '" + settings.inputFileSetting + "'";
+
   doc::ParseOutcome drawingParse = parseDrawing(drawingBytes, settings.inputFileSetting);
   std::string().swap(drawingBytes);  // the document holds all that is needed from here on
   doc::Document* drawing = std::get_if<doc::Document>(&drawingParse);
@@ -58,6 +59,7 @@ int runConversion(const std::vector<std::string>& args, std::ostream& out, const
     return 0;
   }
   ended("parse drawing (XML)");
+  doing = "read template '" + settings.templateFileSetting + "'";
   doc::ParseOutcome templateParse = doc::parseHtml(templateBytes, settings.templateFileSetting);
   const doc::Document* page = std::get_if<doc::Document>(&templateParse);
   if (!page) {
@@ -65,6 +67,7 @@ int runConversion(const std::vector<std::string>& args, std::ostream& out, const
     return 0;
   }
   ended("parse template (HTML)");
+  doing = "convert drawing '" + settings.inputFileSetting + "'";
 
   std::vector<Meaningfull> shapes;
   MeaningfullNodes nodes;
@@ -112,6 +115,14 @@ int runConversion(const std::vector<std::string>& args, std::ostream& out, const
   writeFileSafely(outputFileName, [&](std::ostream& file) { writeOutput(*page, branches, file); });
   ended("write page");
   return 0;
+}
+
+}  // namespace
+
+int runConversion(const std::vector<std::string>& args, std::ostream& out, const StageHook& afterStage) {
+  // The files name themselves when they cannot be read whole; `doing` is read when memory runs out.
+  std::string doing = "read settings";
+  return namingOutOfMemory(doing, [&] { return convert(args, out, afterStage, doing); });
 }
 
 }  // namespace bp
