@@ -554,3 +554,110 @@ TEST(RobustnessEndToEnd, RunningOutOfMemoryNamesWhatWasReadOrBuilt) {
   };
   runFaultRows(rows);
 }
+
+namespace {
+
+/// A drawing in the namespaces LibreOffice writes, of these shapes and connectors.
+std::string drawingOf(const std::string& shapes) {
+  return R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0">
+ <office:body><office:drawing><draw:page draw:name="page1">
+)" + shapes + R"(
+ </draw:page></office:drawing></office:body></office:document>)";
+}
+
+/// A connector from one shape to another.
+std::string connector(const std::string& from, const std::string& to) {
+  return "<draw:connector draw:start-shape=\"" + from + "\" draw:end-shape=\"" + to + "\"/>\n";
+}
+
+/// A text fill-in shape: its id, name, optional link and text.
+std::string fillInShape(const std::string& id, const std::string& name, const std::string& link, const std::string& text) {
+  return "<draw:rect draw:id=\"" + id + "\" draw:name=\"" + name + "\"><svg:title>text</svg:title>" +
+         (link.empty() ? "" : "<svg:desc>" + link + "</svg:desc>") + "<text:p>" + text + "</text:p></draw:rect>\n";
+}
+
+/// One scene leading to itself and `count` fill-ins connected to it; the scene's text and every
+/// fill-in's text hold each fill-in's placeholder twice, so each fill-in applied doubles the
+/// placeholders of the ones after it. With `link`, one more fill-in links that file.
+std::string doublingDrawing(int count, const std::string& link = "") {
+  std::string placeholders;
+  for (int i = 1; i <= count; ++i) placeholders += repeated("${f" + std::to_string(i) + "}", 2);
+  std::string shapes = "<draw:rect draw:id=\"n\"><svg:title>node</svg:title><svg:desc>Start " + placeholders +
+                       "</svg:desc></draw:rect>\n" + connector("n", "n");
+  for (int i = 1; i <= count; ++i) {
+    const std::string id = "t" + std::to_string(i);
+    shapes += fillInShape(id, "f" + std::to_string(i), "", placeholders) + connector(id, "n");
+  }
+  if (!link.empty()) shapes += fillInShape("linked", "linked", link, "") + connector("linked", "n");
+  return drawingOf(shapes);
+}
+
+/// `scenes` scenes in a ring, each showing the fill-in "footer" once, all connected to the one
+/// fill-in that links footer.html.
+std::string sharedFillInDrawing(int scenes) {
+  std::string shapes = fillInShape("t", "footer", "footer.html", "");
+  for (int i = 0; i < scenes; ++i) {
+    const std::string id = "s" + std::to_string(i);
+    shapes += "<draw:rect draw:id=\"" + id + "\"><svg:title>node</svg:title><svg:desc>Scene " + std::to_string(i) +
+              " ${footer}</svg:desc></draw:rect>\n" + connector(id, "s" + std::to_string((i + 1) % scenes)) +
+              connector("t", id);
+  }
+  return drawingOf(shapes);
+}
+
+/// How often `needle` occurs in `text`.
+std::size_t occurrences(const std::string& text, const std::string& needle) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size())) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(RobustnessEndToEnd, PlaceholderFillingIsBounded) {
+  // Sixteen fill-ins that double each other's placeholders would fill gigabytes: the run stops
+  // when the filled texts pass four times what they are made of and a megabyte. The messages of
+  // the linked files loaded before stay printed; no line of the log follows.
+  {
+    Box box;
+    box.write("blowup.fodg", doublingDrawing(16, "broken.html"));
+    box.write("broken.html", "<html><body><p cl");
+    box.settings("blowup.fodg", "[\"all\"]");
+    const std::set<std::string> before = box.names();
+    const bp::testing::RunResult r = box.run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.starts_with("broken.html:1:")) << r.out;
+    EXPECT_EQ(occurrences(r.out, "\n"), 1u) << r.out;
+    EXPECT_TRUE(r.err.starts_with("branchpage: cannot fill placeholders in drawing 'blowup.fodg': the text of fill-in 'f"))
+        << r.err;
+    EXPECT_NE(r.err.find("makes the filled texts larger than"), std::string::npos) << r.err;
+    EXPECT_EQ(box.names(), before);
+    EXPECT_EQ(box.read("drawing.fodg.html"), earlierPage);
+  }
+  // Eight such fill-ins stay below it, with a page of almost a megabyte.
+  {
+    Box box;
+    box.write("doubling.fodg", doublingDrawing(8));
+    box.settings("doubling.fodg");
+    const bp::testing::RunResult r = box.run();
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string page = box.read("doubling.fodg.html");
+    EXPECT_GT(page.size(), 900000u);
+    EXPECT_LT(page.size(), 1u << 20);
+  }
+  // A long linked text shared by three hundred scenes fills six megabytes: far below the bound.
+  {
+    Box box;
+    const std::string footer = repeated("A long footer, the same below every scene. ", 500);
+    box.write("footer.html", "<html><body><p>" + footer + "</p></body></html>");
+    box.write("shared.fodg", sharedFillInDrawing(300));
+    box.settings("shared.fodg");
+    const bp::testing::RunResult r = box.run();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string page = box.read("shared.fodg.html");
+    EXPECT_EQ(page.find("${"), std::string::npos);
+    EXPECT_GE(occurrences(page, footer), 300u);
+  }
+}

@@ -73,15 +73,23 @@ NodeStructure<Meaningfull> linkNodeByConnectors(ConnectionList connectors, Meani
 
 NodeStructure<std::vector<Meaningfull>> processShapes(std::vector<Meaningfull> shapes) {
   // Linking, filling and content setting log nothing and, with attachments recording nothing,
-  // leave the node maps as they are: each shape is processed in place against the same maps.
+  // leave the node maps as they are: each shape is processed in place against the same maps, all
+  // linked first, then all filled.
   return NodeStructure<std::vector<Meaningfull>>([shapes = std::move(shapes)](const TolvarConfig& s, MeaningfullNodes c) {
     std::vector<Meaningfull> processed;
     processed.reserve(shapes.size());
     for (const Meaningfull& shape : shapes) {
       Outcome<Meaningfull> linked = linkNodeByConnectors(c._connections, shape).run(s, std::move(c));
       c = std::move(linked.nodes);
-      std::string filled = filledContent(linked.result, c);
-      processed.push_back(setContent(std::move(filled), std::move(linked.result)));
+      processed.push_back(std::move(linked.result));
+    }
+    // All filled texts together are bounded by what they are made from.
+    std::size_t ingredients = 0;
+    for (const Meaningfull& node : processed) ingredients += fillIngredients(node, c);
+    FillBudget budget = fillBudget(ingredients, s._inputFile);
+    for (Meaningfull& node : processed) {
+      std::string filled = filledContent(node, c, budget);
+      node = setContent(std::move(filled), std::move(node));
     }
     return Outcome<std::vector<Meaningfull>>{std::move(processed), std::move(c), Log{}};
   });
