@@ -3,13 +3,18 @@
 // error, or with a page; it never crashes, never reads what it must not, and a failed run leaves
 // an earlier page as it was.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -659,5 +664,80 @@ TEST(RobustnessEndToEnd, PlaceholderFillingIsBounded) {
     const std::string page = box.read("shared.fodg.html");
     EXPECT_EQ(page.find("${"), std::string::npos);
     EXPECT_GE(occurrences(page, footer), 300u);
+  }
+}
+
+namespace {
+
+/// Starts the built program on settings.json in `dir`, with standard output and error on
+/// /dev/null and `signal` at its default, or ignored when `ignored`.
+pid_t startIn(const fs::path& dir, int signal, bool ignored) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::signal(signal, ignored ? SIG_IGN : SIG_DFL);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (::chdir(dir.c_str()) != 0 || null < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0) ::_exit(126);
+    ::execl(BRANCHPAGE_BINARY, BRANCHPAGE_BINARY, "settings.json", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return pid;
+}
+
+/// Waits, for at most ten seconds, until a file whose name is not among `known` is created in the
+/// directory that `watch` (an inotify descriptor) watches.
+bool newFileAppears(int watch, const std::set<std::string>& known) {
+  alignas(inotify_event) char events[4096];
+  pollfd p{watch, POLLIN, 0};
+  while (::poll(&p, 1, 10000) == 1) {
+    const ssize_t n = ::read(watch, events, sizeof events);
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+      if (e->len > 0 && !known.contains(e->name)) return true;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(RobustnessEndToEnd, PageBeyondTheFileSizeLimit) {
+  // The write fails instead of the limit's signal killing the run.
+  const std::vector<FaultRow> rows = {
+      {"a page of 13 kB under a limit of a few kB",
+       [](Box& b) { b.write("template.html", templateWith(b, "<!DOCTYPE html>\n", repeated("<p>filler</p>", 1000))); },
+       "ulimit -f 4; branchpage settings.json", {"cannot write output file 'drawing.fodg.html': File too large"}},
+  };
+  runFaultRows(rows);
+}
+
+TEST(RobustnessEndToEnd, SignalsWhileThePageIsWrittenLeaveNoTemporaryFile) {
+  // A template of 24 MB: the page takes long enough to write that the signal falls while its
+  // temporary file exists. The run ends by the signal, as it would have without the cleanup.
+  struct Case {
+    int signal;
+    bool ignored;  // at start, as nohup leaves SIGHUP: the run goes on to its page
+  };
+  for (const Case c : {Case{SIGINT, false}, Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGHUP, true}}) {
+    SCOPED_TRACE(strsignal(c.signal) + std::string(c.ignored ? " (ignored)" : ""));
+    Box box;
+    box.write("template.html", templateWith(box, "<!DOCTYPE html>\n", "<p>" + repeated("filler text ", 2000000) + "</p>"));
+    const std::set<std::string> before = box.names();
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(::inotify_add_watch(watch, box.dir().c_str(), IN_CREATE), 0);
+    const pid_t pid = startIn(box.dir(), c.signal, c.ignored);
+    ASSERT_TRUE(newFileAppears(watch, before));
+    ::kill(pid, c.signal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(watch);
+    if (c.ignored) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      EXPECT_GT(box.read("drawing.fodg.html").size(), 24000000u);
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+      EXPECT_EQ(box.read("drawing.fodg.html"), earlierPage);
+    }
+    EXPECT_EQ(box.names(), before);
   }
 }

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "Main/DescriptorBuffer.h"
+#include "Main/Signals.h"
 #include "model/Failure.h"
 
 namespace bp {
@@ -27,17 +28,22 @@ Failure fileFailure(const std::string& doing, const std::string& path, int err) 
 /// A new file next to an output file, removed again unless it has been moved over the output.
 class TemporaryFile {
  public:
-  /// Creates the file beside `target`, with the permissions of an existing `target` if there is one.
+  /// Creates the file beside `target`, with the permissions of an existing `target` if there is
+  /// one; until it is renamed or removed, a signal that ends the run removes it.
   explicit TemporaryFile(const std::string& target) : target_(target) {
     std::random_device random;
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      char suffix[32];
-      std::snprintf(suffix, sizeof suffix, ".partial-%08x", static_cast<unsigned>(random()));
-      path_ = target + suffix;
-      fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ < 0 && errno != EEXIST) break;
+    {
+      const SignalsHeld held;
+      for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".partial-%08x", static_cast<unsigned>(random()));
+        path_ = target + suffix;
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno != EEXIST) break;
+      }
+      if (fd_ < 0) throw fileFailure("create", target, errno);
+      removeOnSignal(path_.c_str());
     }
-    if (fd_ < 0) throw fileFailure("create", target, errno);
     struct stat existing;
     if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
         ::fchmod(fd_, existing.st_mode & 07777) != 0) {
@@ -59,7 +65,9 @@ class TemporaryFile {
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) throw fileFailure("write", target_, errno);
+    const SignalsHeld held;
     if (::rename(path_.c_str(), target_.c_str()) != 0) throw fileFailure("replace", target_, errno);
+    removeOnSignal(nullptr);
     path_.clear();
   }
 
@@ -68,7 +76,10 @@ class TemporaryFile {
   void discard() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (!path_.empty()) ::unlink(path_.c_str());
+    if (path_.empty()) return;
+    const SignalsHeld held;
+    ::unlink(path_.c_str());
+    removeOnSignal(nullptr);
     path_.clear();
   }
 

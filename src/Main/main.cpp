@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "Main/Run.h"
+#include "Main/Signals.h"
 #include "Main/StandardStreams.h"
 
 int main(int argc, char** argv) {
   try {
     bp::reserveStandardDescriptors();
+    bp::installSignalHandling();
   } catch (const std::exception& e) {
     std::cerr << "branchpage: " << e.what() << std::endl;
     return 1;
