@@ -741,3 +741,47 @@ TEST(RobustnessEndToEnd, SignalsWhileThePageIsWrittenLeaveNoTemporaryFile) {
     EXPECT_EQ(box.names(), before);
   }
 }
+
+TEST(RobustnessEndToEnd, ThePageThatReplacesAnEarlierOne) {
+  const auto mode = [](const fs::path& p) { return fs::symlink_status(p).permissions(); };
+  // An earlier page gives the new one its permission bits only, never set-user-ID or set-group-ID.
+  {
+    Box box;
+    fs::permissions(box.dir() / "drawing.fodg.html",
+                    fs::perms::set_uid | fs::perms::set_gid | fs::perms::owner_all | fs::perms::group_read);
+    ASSERT_EQ(box.run().status, 0);
+    EXPECT_NE(box.read("drawing.fodg.html"), earlierPage);
+    EXPECT_EQ(mode(box.dir() / "drawing.fodg.html"), fs::perms::owner_all | fs::perms::group_read);
+  }
+  // A symbolic link at the page's name, to a set-user-ID program, is replaced by a page of the
+  // usual mode; the program stays as it was.
+  {
+    Box box;
+    box.write("program", "#!/bin/sh\n");
+    fs::permissions(box.dir() / "program", fs::perms::set_uid | fs::perms::owner_all);
+    fs::remove(box.dir() / "drawing.fodg.html");
+    fs::create_symlink("program", box.dir() / "drawing.fodg.html");
+    Box plain;
+    ASSERT_EQ(plain.run().status, 0);
+    ASSERT_EQ(box.run().status, 0);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(box.dir() / "drawing.fodg.html")));
+    EXPECT_EQ(box.read("drawing.fodg.html"), plain.read("drawing.fodg.html"));
+    EXPECT_EQ(mode(box.dir() / "drawing.fodg.html"), mode(plain.dir() / "settings.json"));  // as any new file
+    EXPECT_EQ(box.read("program"), "#!/bin/sh\n");
+    EXPECT_EQ(mode(box.dir() / "program"), fs::perms::set_uid | fs::perms::owner_all);
+  }
+  // Drawing names of 234 to 250 bytes: their pages' names, 5 bytes longer, are still legal.
+  for (std::size_t length : {234u, 250u}) {
+    SCOPED_TRACE(length);
+    Box box;
+    const std::string name = std::string(length - 5, 'd') + ".fodg";
+    fs::rename(box.dir() / "drawing.fodg", box.dir() / name);
+    box.settings(name);
+    const std::set<std::string> before = box.names();
+    const bp::testing::RunResult r = box.run();
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::set<std::string> expected = before;
+    expected.insert(name + ".html");
+    EXPECT_EQ(box.names(), expected);
+  }
+}

@@ -28,25 +28,29 @@ Failure fileFailure(const std::string& doing, const std::string& path, int err) 
 /// A new file next to an output file, removed again unless it has been moved over the output.
 class TemporaryFile {
  public:
-  /// Creates the file beside `target`, with the permissions of an existing `target` if there is
-  /// one; until it is renamed or removed, a signal that ends the run removes it.
+  /// Creates the file in the directory of `target` under a short name of its own, so that any
+  /// legal page name will do, with the permission bits of a regular file at `target` if there is
+  /// one (a symbolic link there is not followed). Until it is renamed or removed, a signal that
+  /// ends the run removes it.
   explicit TemporaryFile(const std::string& target) : target_(target) {
+    const std::string directory = target.substr(0, target.rfind('/') + 1);  // "" or ending in '/'
     std::random_device random;
     {
       const SignalsHeld held;
       for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".partial-%08x", static_cast<unsigned>(random()));
-        path_ = target + suffix;
+        char name[32];
+        std::snprintf(name, sizeof name, ".branchpage-%08x.partial", static_cast<unsigned>(random()));
+        path_ = directory + name;
         fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ < 0 && errno != EEXIST) break;
       }
       if (fd_ < 0) throw fileFailure("create", target, errno);
       removeOnSignal(path_.c_str());
     }
+    // Only the permission bits: set-user-ID, set-group-ID and sticky bits are not carried over.
     struct stat existing;
-    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
-        ::fchmod(fd_, existing.st_mode & 07777) != 0) {
+    if (::lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        ::fchmod(fd_, existing.st_mode & 0777) != 0) {
       const int err = errno;
       discard();
       throw fileFailure("create", target, err);
