@@ -178,6 +178,23 @@ const std::string& huge() {
   return value;
 }
 
+/// A run failed as a failure must: status 1, nothing on standard output, and one line on standard
+/// error that holds each of `mentions`.
+void expectFailed(const bp::testing::RunResult& r, const std::vector<std::string>& mentions) {
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(r.err.starts_with("branchpage: ")) << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;  // one line
+  for (const std::string& text : mentions) EXPECT_NE(r.err.find(text), std::string::npos) << r.err;
+}
+
+/// Nothing was written: the box holds the names it held `before` and the earlier pages as they were.
+void expectNothingWritten(const Box& box, const std::set<std::string>& before) {
+  EXPECT_EQ(box.names(), before);
+  for (const char* page : {"drawing.fodg.html", "fillin.fodg.html", "input.fodg.html"})
+    EXPECT_EQ(box.read(page), earlierPage) << page;
+}
+
 /// Runs every row in a fresh box and checks its ending.
 void runRows(const std::vector<Row>& rows) {
   for (const Row& row : rows) {
@@ -195,11 +212,7 @@ void runRows(const std::vector<Row>& rows) {
         EXPECT_EQ(r.err, "");
         break;
       case Ends::fails:
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "");
-        EXPECT_TRUE(r.err.starts_with("branchpage: ")) << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;  // one line
-        EXPECT_NE(r.err.find(row.mentions), std::string::npos) << r.err;
+        expectFailed(r, {row.mentions});
         break;
       case Ends::converts: {
         EXPECT_EQ(r.status, 0) << r.err;
@@ -217,10 +230,7 @@ void runRows(const std::vector<Row>& rows) {
         continue;
       }
     }
-    // Nothing was written: the earlier pages are as they were and no file was added.
-    EXPECT_EQ(box.names(), before);
-    for (const char* page : {"drawing.fodg.html", "fillin.fodg.html", "input.fodg.html"})
-      EXPECT_EQ(box.read(page), earlierPage) << page;
+    expectNothingWritten(box, before);
   }
 }
 
@@ -429,14 +439,8 @@ void runFaultRows(const std::vector<FaultRow>& rows) {
     row.prepare(box);
     const std::set<std::string> before = box.names();
     const bp::testing::RunResult r = runShell(box, row.command);
-    EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(r.err.starts_with("branchpage: ")) << r.err;
-    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-    for (const std::string& text : row.mentions) EXPECT_NE(r.err.find(text), std::string::npos) << r.err;
-    EXPECT_EQ(box.names(), before);
-    for (const char* page : {"drawing.fodg.html", "fillin.fodg.html", "input.fodg.html"})
-      EXPECT_EQ(box.read(page), earlierPage) << page;
+    expectFailed(r, row.mentions);
+    expectNothingWritten(box, before);
   }
 }
 
@@ -637,8 +641,7 @@ TEST(RobustnessEndToEnd, PlaceholderFillingIsBounded) {
     EXPECT_TRUE(r.err.starts_with("branchpage: cannot fill placeholders in drawing 'blowup.fodg': the text of fill-in 'f"))
         << r.err;
     EXPECT_NE(r.err.find("makes the filled texts larger than"), std::string::npos) << r.err;
-    EXPECT_EQ(box.names(), before);
-    EXPECT_EQ(box.read("drawing.fodg.html"), earlierPage);
+    expectNothingWritten(box, before);
   }
   // Eight such fill-ins stay below it, with a page of almost a megabyte.
   {
