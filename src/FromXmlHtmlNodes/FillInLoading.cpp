@@ -1,23 +1,22 @@
 #include "FromXmlHtmlNodes/FillInLoading.h"
 
-#include <iostream>
 #include <string>
 
 #include "FromXmlHtmlNodes/ElementQueries.h"
 #include "document/Files.h"
 #include "document/Html.h"
-#include "model/Failure.h"
+#include "base/Failure.h"
 
 namespace bp {
 
-TextFillIn loadTextFillIn(const TextFillIn& fillIn) {
+TextFillIn loadTextFillIn(const TextFillIn& fillIn, std::ostream& out) {
   if (!fillIn._tx_link) return fillIn;
   const std::string& path = *fillIn._tx_link;
-  doc::ParseOutcome parsed = namingOutOfMemory("read linked file '" + path + "'", [&path] {
+  doc::ParseOutcome parsed = namingOutOfMemory("read", "linked file", path, [&path] {
     return doc::parseHtml(doc::readRegularFileBytes(path, "linked file"), path);
   });
   if (const doc::ParseError* error = std::get_if<doc::ParseError>(&parsed)) {
-    std::cout << error->message << '\n';
+    out << error->message << '\n';
     return fillIn;
   }
   std::string body;

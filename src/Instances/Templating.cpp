@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "model/Failure.h"
+#include "base/Failure.h"
 
 namespace bp {
 
@@ -45,11 +45,11 @@ namespace {
 /// The failure of a filling that would go beyond its budget, naming the fill-in whose content took
 /// it there when there is one.
 Failure overBudget(const FillBudget& budget, const TextFillIn* culprit) {
-  const std::string reason = culprit ? "the text of fill-in '" + culprit->_tx_name + "' (shape '" + culprit->_tx_id +
-                                           "') makes the filled texts larger than "
-                                     : std::string("the filled texts are larger than ");
-  return Failure("cannot fill placeholders in drawing '" + budget.drawing + "': " + reason +
-                 std::to_string(budget.total) + " bytes");
+  const std::string limit = std::to_string(budget.total) + " bytes";
+  return fileFailure("fill placeholders in", "drawing", budget.drawing,
+                     culprit ? "the text of fill-in '" + culprit->_tx_name + "' (shape '" + culprit->_tx_id +
+                                   "') makes the filled texts larger than " + limit
+                             : "the filled texts are larger than " + limit);
 }
 
 }  // namespace

@@ -3,13 +3,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
-
-#include "model/Failure.h"
+#include <utility>
 
 namespace bp {
 
-DescriptorBuffer::DescriptorBuffer(int fd, std::string target) : fd_(fd), target_(std::move(target)), buffer_(1 << 16) {
+DescriptorBuffer::DescriptorBuffer(int fd, FailureOf failure) : fd_(fd), failure_(std::move(failure)), buffer_(1 << 16) {
   setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
 
@@ -45,10 +43,6 @@ int DescriptorBuffer::sync() {
   return 0;
 }
 
-Failure DescriptorBuffer::failure() const {
-  return Failure("cannot write " + target_ + ": " + std::error_code(error_, std::generic_category()).message());
-}
-
 void DescriptorBuffer::drain() {
   const std::size_t n = static_cast<std::size_t>(pptr() - pbase());
   setp(buffer_.data(), buffer_.data() + buffer_.size());
@@ -56,13 +50,13 @@ void DescriptorBuffer::drain() {
 }
 
 void DescriptorBuffer::writeAll(const char* s, std::size_t n) {
-  if (error_ != 0) throw failure();
+  if (error_ != 0) throw failure_(error_);
   while (n > 0) {
     const ssize_t written = ::write(fd_, s, n);
     if (written < 0) {
       if (errno == EINTR) continue;
       error_ = errno;
-      throw failure();
+      throw failure_(error_);
     }
     s += written;
     n -= static_cast<std::size_t>(written);

@@ -1,22 +1,25 @@
 #pragma once
 // Writing to a file descriptor in large blocks, every write checked.
 
+#include <functional>
 #include <streambuf>
-#include <string>
 #include <vector>
 
-#include "model/Failure.h"
+#include "base/Failure.h"
 
 namespace bp {
 
 /// An output stream buffer over an open file descriptor, which it neither owns nor closes. Bytes
-/// are gathered into large blocks; the first write(2) that fails throws a Failure "cannot write
-/// TARGET: reason", and every later write is refused. A stream that should pass that Failure on
-/// instead of only setting its badbit has badbit among its exceptions.
+/// are gathered into large blocks; the first write(2) that fails throws the Failure that `failure`
+/// makes of its error number, and every later write is refused. A stream that should pass that
+/// Failure on instead of only setting its badbit has badbit among its exceptions.
 class DescriptorBuffer : public std::streambuf {
  public:
-  /// A buffer over `fd`; `target` names what the descriptor writes to, for the failure.
-  DescriptorBuffer(int fd, std::string target);
+  /// Makes the failure of a write from the system's error number.
+  using FailureOf = std::function<Failure(int err)>;
+
+  /// A buffer over `fd`, whose write errors `failure` words.
+  DescriptorBuffer(int fd, FailureOf failure);
 
   /// The error number of the first failed write, or 0.
   int error() const { return error_; }
@@ -35,11 +38,8 @@ class DescriptorBuffer : public std::streambuf {
   /// Writes `n` bytes from `s`, retrying short and interrupted writes; throws on a write error.
   void writeAll(const char* s, std::size_t n);
 
-  /// The failure for the first write error.
-  Failure failure() const;
-
   int fd_;
-  std::string target_;
+  FailureOf failure_;
   std::vector<char> buffer_;
   int error_ = 0;
 };

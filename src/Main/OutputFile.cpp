@@ -7,22 +7,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
-#include <system_error>
 
 #include "Main/DescriptorBuffer.h"
 #include "Main/Signals.h"
-#include "model/Failure.h"
+#include "base/Failure.h"
 
 namespace bp {
 
 namespace {
 
-/// The system's reason for the error number `err`.
-std::string reason(int err) { return std::error_code(err, std::generic_category()).message(); }
-
-/// The failure for a file-system error `err` met while `doing` something to the file `path`.
-Failure fileFailure(const std::string& doing, const std::string& path, int err) {
-  return Failure("cannot " + doing + " output file '" + path + "': " + reason(err));
+/// The failure for a file-system error `err` met while `doing` something to the output file `path`.
+Failure outputFailure(std::string_view doing, const std::string& path, int err) {
+  return fileFailure(doing, "output file", path, systemReason(err));
 }
 
 /// A new file next to an output file, removed again unless it has been moved over the output.
@@ -44,7 +40,7 @@ class TemporaryFile {
         fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ < 0 && errno != EEXIST) break;
       }
-      if (fd_ < 0) throw fileFailure("create", target, errno);
+      if (fd_ < 0) throw outputFailure("create", target, errno);
       removeOnSignal(path_.c_str());
     }
     // Only the permission bits: set-user-ID, set-group-ID and sticky bits are not carried over.
@@ -53,7 +49,7 @@ class TemporaryFile {
         ::fchmod(fd_, existing.st_mode & 0777) != 0) {
       const int err = errno;
       discard();
-      throw fileFailure("create", target, err);
+      throw outputFailure("create", target, err);
     }
   }
   TemporaryFile(const TemporaryFile&) = delete;
@@ -65,12 +61,12 @@ class TemporaryFile {
 
   /// Flushes the file to disk, closes it and renames it over the target.
   void commit() {
-    if (::fsync(fd_) != 0) throw fileFailure("write", target_, errno);
+    if (::fsync(fd_) != 0) throw outputFailure("write", target_, errno);
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) throw fileFailure("write", target_, errno);
+    if (::close(fd) != 0) throw outputFailure("write", target_, errno);
     const SignalsHeld held;
-    if (::rename(path_.c_str(), target_.c_str()) != 0) throw fileFailure("replace", target_, errno);
+    if (::rename(path_.c_str(), target_.c_str()) != 0) throw outputFailure("replace", target_, errno);
     removeOnSignal(nullptr);
     path_.clear();
   }
@@ -96,15 +92,15 @@ class TemporaryFile {
 
 void writeFileSafely(const std::string& path, const std::function<void(std::ostream&)>& produce) {
   TemporaryFile file(path);
-  DescriptorBuffer buffer(file.fd(), "output file '" + path + "'");
+  DescriptorBuffer buffer(file.fd(), [&path](int err) { return outputFailure("write", path, err); });
   std::ostream out(&buffer);
   out.exceptions(std::ios::badbit);  // a write error reaches the producer as the buffer's Failure
-  namingOutOfMemory("write output file '" + path + "'", [&] {
+  namingOutOfMemory("write", "output file", path, [&] {
     produce(out);
     out.flush();
   });
   // A producer that swallowed the stream's failure still must not leave a short page.
-  if (buffer.error() != 0 || !out) throw Failure("cannot write output file '" + path + "': the page was not written whole");
+  if (buffer.error() != 0 || !out) throw fileFailure("write", "output file", path, "the page was not written whole");
   file.commit();
 }
 

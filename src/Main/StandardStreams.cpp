@@ -5,8 +5,9 @@
 
 #include <cerrno>
 #include <iostream>
+#include <string>
 
-#include "model/Failure.h"
+#include "base/Failure.h"
 
 namespace bp {
 
@@ -15,7 +16,9 @@ void reserveStandardDescriptors() {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     // The lowest free descriptor is `fd` itself, since the ones below it are open.
     const int opened = ::open("/dev/null", O_RDONLY);
-    if (opened < 0) throw Failure("cannot open /dev/null in place of closed descriptor " + std::to_string(fd));
+    if (opened < 0)
+      throw fileFailure("open", "the stand-in for closed descriptor " + std::to_string(fd) + ",", "/dev/null",
+                        systemReason(errno));
     if (opened != fd) {
       ::dup2(opened, fd);
       ::close(opened);
@@ -23,7 +26,22 @@ void reserveStandardDescriptors() {
   }
 }
 
-CheckedStandardOutput::CheckedStandardOutput() : buffer_(STDOUT_FILENO, "standard output") {
+namespace {
+
+/// The failure of a write to standard output: it names the file standard output is, as the
+/// system shows it, or says that there was none.
+DescriptorBuffer::FailureOf standardOutputFailure() {
+  char target[4096];
+  const ssize_t n = ::readlink("/proc/self/fd/1", target, sizeof target);
+  if (n < 0 && ::fcntl(STDOUT_FILENO, F_GETFD) == -1)
+    return [](int) { return Failure("cannot write standard output: it was closed when the run started"); };
+  const std::string file = n > 0 && n < static_cast<ssize_t>(sizeof target) ? std::string(target, n) : "/dev/stdout";
+  return [file](int err) { return fileFailure("write", "standard output", file, systemReason(err)); };
+}
+
+}  // namespace
+
+CheckedStandardOutput::CheckedStandardOutput() : buffer_(STDOUT_FILENO, standardOutputFailure()) {
   std::cout.flush();
   previous_ = std::cout.rdbuf(&buffer_);
   std::cout.exceptions(std::ios::badbit);

@@ -14,7 +14,8 @@ namespace bp {
 void reserveStandardDescriptors();
 
 /// While it lives, std::cout writes through a checked buffer over descriptor 1: the first write
-/// that fails throws a Failure naming standard output.
+/// that fails throws a Failure naming standard output and the file it is. Made before the
+/// descriptors are reserved, it knows a standard output that was closed.
 class CheckedStandardOutput {
  public:
   CheckedStandardOutput();

@@ -9,17 +9,13 @@
 #include "Main/StandardStreams.h"
 
 int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  // Named before a closed standard output is held by /dev/null.
+  bp::CheckedStandardOutput standardOutput;
   try {
     bp::reserveStandardDescriptors();
     bp::installSignalHandling();
-  } catch (const std::exception& e) {
-    std::cerr << "branchpage: " << e.what() << std::endl;
-    return 1;
-  }
-  std::ios::sync_with_stdio(false);
-  bp::CheckedStandardOutput standardOutput;
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  try {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const int status = bp::runConversion(args, std::cout);
     std::cout.flush();
     return status;

@@ -72,9 +72,8 @@ NodeStructure<Meaningfull> linkNodeByConnectors(ConnectionList connectors, Meani
 }
 
 NodeStructure<std::vector<Meaningfull>> processShapes(std::vector<Meaningfull> shapes) {
-  // Linking, filling and content setting log nothing and, with attachments recording nothing,
-  // leave the node maps as they are: each shape is processed in place against the same maps, all
-  // linked first, then all filled.
+  // Linking never changes the node maps (a reaction updates the linked node alone), so all shapes
+  // are linked first and then filled from those same maps.
   return NodeStructure<std::vector<Meaningfull>>([shapes = std::move(shapes)](const TolvarConfig& s, MeaningfullNodes c) {
     std::vector<Meaningfull> processed;
     processed.reserve(shapes.size());

@@ -5,9 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
-#include "model/Failure.h"
+#include "base/Failure.h"
 
 namespace bp::doc {
 
@@ -41,12 +40,12 @@ struct Descriptor {
 /// All bytes of the file at `path`; with `regularOnly`, anything but a regular file is refused
 /// before a byte is read, and opening never waits (for a FIFO's writer, say).
 std::string readBytes(const std::string& path, std::string_view what, bool regularOnly) {
-  const std::string named = std::string(what) + " \"" + shownName(path) + "\"";
+  const std::string shown = shownName(path);
   // The system would open the file named by the part before the NUL: another file than the one named.
-  if (path.find('\0') != std::string::npos) throw Failure("cannot open " + named + ": the name holds a NUL character");
-  auto fail = [&named](const char* action) { return Failure(std::string(action) + " " + named + ": " + std::strerror(errno)); };
-  const auto notRegular = [&named](mode_t mode) {
-    return Failure("cannot read " + named + ": it is " + kindOf(mode) + ", not a regular file");
+  if (path.find('\0') != std::string::npos) throw fileFailure("open", what, shown, "the name holds a NUL character");
+  auto fail = [&](std::string_view verb) { return fileFailure(verb, what, shown, systemReason(errno)); };
+  const auto notRegular = [&](mode_t mode) {
+    return fileFailure("read", what, shown, std::string("it is ") + kindOf(mode) + ", not a regular file");
   };
   struct stat status;
   const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (regularOnly ? O_NONBLOCK : 0))};
@@ -55,11 +54,11 @@ std::string readBytes(const std::string& path, std::string_view what, bool regul
     // A socket cannot be opened at all: say what it is rather than the system's puzzling reason.
     if (regularOnly && ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) throw notRegular(status.st_mode);
     errno = err;
-    throw fail("cannot open");
+    throw fail("open");
   }
-  if (::fstat(file.fd, &status) != 0) throw fail("cannot read");
+  if (::fstat(file.fd, &status) != 0) throw fail("read");
   if (regularOnly && !S_ISREG(status.st_mode)) throw notRegular(status.st_mode);
-  return namingOutOfMemory("read " + named, [&] {
+  return namingOutOfMemory("read", what, shown, [&] {
     std::string bytes;
     if (S_ISREG(status.st_mode) && status.st_size > 0) bytes.reserve(static_cast<std::size_t>(status.st_size));
     char buffer[1 << 16];
@@ -67,7 +66,7 @@ std::string readBytes(const std::string& path, std::string_view what, bool regul
       const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
       if (n == 0) return bytes;
       if (n > 0) bytes.append(buffer, static_cast<std::size_t>(n));
-      else if (errno != EINTR) throw fail("cannot read");
+      else if (errno != EINTR) throw fail("read");
     }
   });
 }

@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "model/Failure.h"
+#include "base/Failure.h"
 #include "model/Log.h"
 #include "model/NodeMaps.h"
 #include "model/Settings.h"

@@ -475,8 +475,8 @@ TEST(RobustnessEndToEnd, StandardOutputThatCannotBeWritten) {
     linkedDrawing(b);
     b.write("fill.html", "<html><body><p cl");
   };
-  const std::string full = "standard output: No space left on device";
-  const std::string closed = "standard output: Bad file descriptor";
+  const std::string full = "cannot write standard output '/dev/full': No space left on device";
+  const std::string closed = "cannot write standard output: it was closed when the run started";
   const std::vector<FaultRow> rows = {
       {"the log into a full device", withLog, "branchpage settings.json >/dev/full", {full}},
       {"\"can't parse\" into a full device", unparsable, "branchpage settings.json >/dev/full", {full}},
@@ -518,23 +518,23 @@ TEST(RobustnessEndToEnd, LinkedFilesThatAreNoRegularFiles) {
          fs::remove(b.dir() / "fill.html");
          ASSERT_EQ(::mkfifo((b.dir() / "fill.html").c_str(), 0644), 0);
        },
-       run, {"linked file \"fill.html\"", "FIFO"}},
-      {"/dev/zero", [](Box& b) { linkedTo(b, "/dev/zero"); }, run, {"linked file \"/dev/zero\"", "character device"}},
+       run, {"linked file 'fill.html'", "FIFO"}},
+      {"/dev/zero", [](Box& b) { linkedTo(b, "/dev/zero"); }, run, {"linked file '/dev/zero'", "character device"}},
       {"a link to /dev/urandom",
        [](Box& b) {
          linkedDrawing(b);
          fs::remove(b.dir() / "fill.html");
          fs::create_symlink("/dev/urandom", b.dir() / "fill.html");
        },
-       run, {"linked file \"fill.html\"", "character device"}},
+       run, {"linked file 'fill.html'", "character device"}},
       {"a socket",
        [](Box& b) {
          linkedDrawing(b);
          fs::remove(b.dir() / "fill.html");
          makeSocket(b.dir() / "fill.html");
        },
-       run, {"linked file \"fill.html\"", "socket"}},
-      {"a directory", [](Box& b) { linkedTo(b, "."); }, run, {"linked file \".\"", "directory"}},
+       run, {"linked file 'fill.html'", "socket"}},
+      {"a directory", [](Box& b) { linkedTo(b, "."); }, run, {"linked file '.'", "directory"}},
   };
   runFaultRows(rows);
 }
@@ -556,7 +556,7 @@ TEST(RobustnessEndToEnd, RunningOutOfMemoryNamesWhatWasReadOrBuilt) {
   const auto limited = [](int megabytes) { return "ulimit -v " + std::to_string(megabytes * 1024) + "; branchpage settings.json"; };
   const std::vector<FaultRow> rows = {
       {"a drawing read from /dev/zero", [](Box& b) { b.settings("/dev/zero"); }, limited(200),
-       {"cannot read drawing \"/dev/zero\": out of memory"}},
+       {"cannot read drawing '/dev/zero': out of memory"}},
       {"while the drawing is parsed", big, limited(90), {"big.fodg", "out of memory"}},
       {"while the drawing is converted", big, limited(150), {"big.fodg", "out of memory"}},
       {"while the page is written", big, limited(220), {"big.fodg", "out of memory"}},
