@@ -788,3 +788,43 @@ TEST(RobustnessEndToEnd, ThePageThatReplacesAnEarlierOne) {
     EXPECT_EQ(box.names(), expected);
   }
 }
+
+TEST(RobustnessEndToEnd, FailuresMetWhileThePageIsMadeNameTheirFiles) {
+  // The renderer refuses what HTML cannot carry, and a goto's position is first read when a
+  // scene's options are ordered: each message names the page or the drawing, and the files the
+  // refused element can have come from.
+  const std::string run = "branchpage settings.json";
+  const auto withTemplate = [](const std::string& t) { return [t](Box& b) { b.write("template.html", t); }; };
+  const std::string page = "cannot write output file 'drawing.fodg.html': ";
+  const std::vector<FaultRow> rows = {
+      {"a void element as the placeholder", withTemplate("<html><body><input id=data></body></html>"), run,
+       {page + "input must be empty: the element is from template 'template.html', its content from drawing "
+               "'drawing.fodg'"}},
+      {"a script element as the placeholder", withTemplate("<html><body><script id=display></script></body></html>"), run,
+       {page + "script cannot contain child elements or comments: the element is from template 'template.html', its "
+               "content from drawing 'drawing.fodg'"}},
+      {"an attribute name of the template that cannot be written",
+       withTemplate("<html><body><a x/=y>home</a><div id=data></div></body></html>"), run,
+       {page + "the attribute name \"=y\" of a cannot be written: the element is from template 'template.html' or "
+               "drawing 'drawing.fodg'"}},
+      {"an attribute name of a scene's text that cannot be written",
+       [](Box& b) {
+         std::string d = b.read("drawing.fodg");
+         d.replace(d.find("<svg:desc>End</svg:desc>"), 24, "<svg:desc>&lt;a x/=y&gt;End&lt;/a&gt;</svg:desc>");
+         b.write("drawing.fodg", d);
+       },
+       run,
+       {page + "the attribute name \"=y\" of a cannot be written: the element is from template 'template.html' or "
+               "drawing 'drawing.fodg'"}},
+      {"a goto coordinate that cannot be read", [](Box& b) { b.write("drawing.fodg", hugeNumbersDrawing("1.2.3", "1", "5")); },
+       run, {"cannot read drawing 'drawing.fodg': goto \"g1\": the x coordinate can't be read"}},
+      {"a goto transform without two words",
+       [](Box& b) {
+         std::string d = hugeNumbersDrawing("1", "1", "5");
+         d.replace(d.find("svg:x=\"1\""), 9, "draw:transform=\"translate(1)\"");
+         b.write("drawing.fodg", d);
+       },
+       run, {"cannot read drawing 'drawing.fodg': goto \"g1\" has no x coordinate"}},
+  };
+  runFaultRows(rows);
+}

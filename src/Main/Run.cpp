@@ -3,11 +3,13 @@
 #include <utility>
 
 #include "FromXmlHtmlNodes/DrawingReading.h"
+#include "FromXmlHtmlNodes/GotoPosition.h"
 #include "Main/OutputFile.h"
 #include "Main/Settings.h"
 #include "base/Failure.h"
 #include "document/Files.h"
 #include "document/Html.h"
+#include "document/HtmlRender.h"
 
 namespace bp {
 
@@ -42,11 +44,26 @@ int runConversion(const std::vector<std::string>& args, std::ostream& out, const
   }
   ended("parse template (HTML)");
 
+  // The renderer and the reader of goto positions know no file: their failures get the names here.
   const std::string pageFile = outputFileName(settings);
-  const PageSink toFile = [&pageFile](const PageWriter& write) { writeFileSafely(pageFile, write); };
-  namingOutOfMemory("convert", "drawing", drawingName, [&] {
-    convertDrawing(std::move(*drawing), *page, settings, ConversionSinks{out, toFile, loadTextFillIn, afterStage});
-  });
+  const PageSink toFile = [&](const PageWriter& write) {
+    try {
+      writeFileSafely(pageFile, write);
+    } catch (const doc::RenderRefusal& refusal) {
+      const std::string from = refusal.of == doc::RenderRefusal::Of::children
+                                   ? "the element is from template '" + templateName + "', its content from drawing '" +
+                                         drawingName + "'"
+                                   : "the element is from template '" + templateName + "' or drawing '" + drawingName + "'";
+      throw fileFailure("write", "output file", pageFile, std::string(refusal.what()) + ": " + from);
+    }
+  };
+  try {
+    namingOutOfMemory("convert", "drawing", drawingName, [&] {
+      convertDrawing(std::move(*drawing), *page, settings, ConversionSinks{out, toFile, loadTextFillIn, afterStage});
+    });
+  } catch (const UnreadablePosition& f) {
+    throw fileFailure("read", "drawing", drawingName, f.what());
+  }
   return 0;
 }
 
