@@ -13,6 +13,22 @@
 
 namespace bp {
 
+namespace {
+
+/// The renderer's refusal of an element of the page, with the page and the files the element can
+/// have come from: a placeholder that cannot hold children is the template's, what it receives the
+/// drawing's; an attribute is the template's or comes with a text of the drawing.
+Failure pageRefusal(const doc::RenderRefusal& refusal, const std::string& page, const std::string& templateName,
+                    const std::string& drawingName) {
+  const std::string from = refusal.of == doc::RenderRefusal::Of::children
+                               ? "the element is from template '" + templateName + "', its content from drawing '" +
+                                     drawingName + "'"
+                               : "the element is from template '" + templateName + "' or drawing '" + drawingName + "'";
+  return fileFailure("write", "output file", page, std::string(refusal.what()) + ": " + from);
+}
+
+}  // namespace
+
 int runConversion(const std::vector<std::string>& args, std::ostream& out, const StageHook& afterStage) {
   auto ended = [&afterStage](std::string_view stage) {
     if (afterStage) afterStage(stage);
@@ -50,11 +66,7 @@ int runConversion(const std::vector<std::string>& args, std::ostream& out, const
     try {
       writeFileSafely(pageFile, write);
     } catch (const doc::RenderRefusal& refusal) {
-      const std::string from = refusal.of == doc::RenderRefusal::Of::children
-                                   ? "the element is from template '" + templateName + "', its content from drawing '" +
-                                         drawingName + "'"
-                                   : "the element is from template '" + templateName + "' or drawing '" + drawingName + "'";
-      throw fileFailure("write", "output file", pageFile, std::string(refusal.what()) + ": " + from);
+      throw pageRefusal(refusal, pageFile, templateName, drawingName);
     }
   };
   try {

@@ -17,8 +17,7 @@ void reserveStandardDescriptors() {
     // The lowest free descriptor is `fd` itself, since the ones below it are open.
     const int opened = ::open("/dev/null", O_RDONLY);
     if (opened < 0)
-      throw fileFailure("open", "the stand-in for closed descriptor " + std::to_string(fd) + ",", "/dev/null",
-                        systemReason(errno));
+      throw fileFailure("open", "stand-in for closed descriptor " + std::to_string(fd), "/dev/null", systemReason(errno));
     if (opened != fd) {
       ::dup2(opened, fd);
       ::close(opened);
