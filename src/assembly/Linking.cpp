@@ -84,17 +84,24 @@ NodeStructure<Meaningfull> linkNodeByConnectors(ConnectionList connectors, Meani
 }
 
 NodeStructure<std::vector<Meaningfull>> processShapes(std::vector<Meaningfull> shapes) {
-  // Linking, filling and content setting log nothing and, with attachments recording nothing,
-  // leave the node maps as they are: each shape is processed in place against the same maps.
-  return NodeStructure<std::vector<Meaningfull>>([shapes = std::move(shapes)](const TolvarConfig&, MeaningfullNodes c) {
+  // Linking never changes the node maps (a reaction updates the linked node alone), so all shapes
+  // are linked first, each in place against an index of the same maps, and then filled from them.
+  return NodeStructure<std::vector<Meaningfull>>([shapes = std::move(shapes)](const TolvarConfig& s, MeaningfullNodes c) {
     std::vector<Meaningfull> processed;
     processed.reserve(shapes.size());
     const StoredById stored(c);
     for (const Meaningfull& shape : shapes) {
       Meaningfull linked = shape;
       linkInPlace(c._connections, linked, c, stored);  // as linkNodeByConnectors over the maps' connections
-      std::string filled = filledContent(linked, c);
-      processed.push_back(setContent(std::move(filled), std::move(linked)));
+      processed.push_back(std::move(linked));
+    }
+    // All filled texts together are bounded by what they are made from.
+    std::size_t ingredients = 0;
+    for (const Meaningfull& node : processed) ingredients += fillIngredients(node, c);
+    FillBudget budget = fillBudget(ingredients, s._inputFile);
+    for (Meaningfull& node : processed) {
+      std::string filled = filledContent(node, c, budget);
+      node = setContent(std::move(filled), std::move(node));
     }
     return Outcome<std::vector<Meaningfull>>{std::move(processed), std::move(c), Log{}};
   });

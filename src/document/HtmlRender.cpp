@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "document/Html.h"
 #include "base/Failure.h"
+#include "document/Html.h"
 
 namespace bp::doc {
 namespace {
@@ -119,16 +119,17 @@ void HtmlWriter::putAttribute(const Element& e, const Attribute& a) {
 void HtmlWriter::check(const Element& e, bool isVoid, ChildKinds children) {
   if (isVoid && children.any) {
     flush();
-    throw Failure(e.tag + " must be empty");
+    throw RenderRefusal(RenderRefusal::Of::children, e.tag + " must be empty");
   }
   if (isRawTextElement(e.tag) && children.nonText) {
     flush();
-    throw Failure(e.tag + " cannot contain child elements or comments");
+    throw RenderRefusal(RenderRefusal::Of::children, e.tag + " cannot contain child elements or comments");
   }
   for (const Attribute& a : e.attributes)
     if (!isWritableAttributeName(a.name)) {
       flush();
-      throw Failure("the attribute name \"" + a.name + "\" of " + e.tag + " cannot be written");
+      throw RenderRefusal(RenderRefusal::Of::attributeName,
+                          "the attribute name \"" + a.name + "\" of " + e.tag + " cannot be written");
     }
 }
 
