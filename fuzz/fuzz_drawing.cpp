@@ -69,7 +69,7 @@ void requireSameReading(const bp::doc::ParseOutcome& filtered, const bp::doc::Pa
 /// Stops the run with a message when what is taken while the drawing is read disagrees with the
 /// whole document.
 void requireSameStreamedReading(std::string_view bytes, const bp::doc::ParseOutcome& whole) {
-  const std::optional<bp::SelectedShapes> taken = bp::readSelectedShapes(bytes, "fuzz.fodg");
+  const std::optional<bp::SelectedShapes> taken = bp::readSelectedShapes(std::string(bytes), "fuzz.fodg");
   const auto* b = std::get_if<bp::doc::Document>(&whole);
   if (taken.has_value() != (b != nullptr) || (b && formsOf(*taken) != derived(*b))) {
     std::fprintf(stderr, "taking the shapes while reading gives another result than reading whole\n");

@@ -43,9 +43,8 @@ int runConversion(const std::vector<std::string>& args, std::ostream& out, const
   const std::string& drawingName = inputFileSetting(settings);
   const std::string& templateName = templateFileSetting(settings);
   // The drawing's shapes and connections are taken while it is parsed; its document is never held.
-  std::optional<SelectedShapes> drawing =
-      namingOutOfMemory("read", "drawing", drawingName, [&] { return readSelectedShapes(drawingBytes, drawingName); });
-  std::string().swap(drawingBytes);
+  std::optional<SelectedShapes> drawing = namingOutOfMemory(
+      "read", "drawing", drawingName, [&] { return readSelectedShapes(std::move(drawingBytes), drawingName); });
   if (!drawing) {
     out << "can't parse\n";
     return 0;

@@ -84,7 +84,7 @@ std::vector<Meaningfull> connectedShapes(const std::vector<const doc::Node*>& no
   return selectTouched(std::move(candidates), std::unordered_set<std::string_view>(ids.begin(), ids.end()));
 }
 
-std::optional<SelectedShapes> readSelectedShapes(std::string_view bytes, const std::string& source) {
+std::optional<SelectedShapes> readSelectedShapes(std::string bytes, const std::string& source) {
   // Every element that classifies is kept: which of them connectors touch is known only at the end.
   std::vector<Connection> connections;
   std::vector<IdentifiedShape> candidates;
@@ -113,7 +113,9 @@ std::optional<SelectedShapes> readSelectedShapes(std::string_view bytes, const s
       if (const doc::Element* ce = doc::asElement(child)) below.emplace_back(&ce->children, 0);
     }
   };
-  if (!std::holds_alternative<doc::Document>(parseDrawing(bytes, source, sink))) return std::nullopt;
+  const bool parsed = std::holds_alternative<doc::Document>(parseDrawing(bytes, source, sink));
+  std::string().swap(bytes);  // all that is needed of them has been taken
+  if (!parsed) return std::nullopt;
   std::vector<Meaningfull> shapes = touchedShapes(std::move(candidates), connections);
   return SelectedShapes{std::move(shapes), std::move(connections)};
 }

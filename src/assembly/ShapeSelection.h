@@ -38,9 +38,10 @@ std::vector<std::string> connectedShapeIds(const std::vector<const doc::Node*>& 
 /// The classified elements among `nodes` whose first "draw:id" is one of `ids`, in document order.
 std::vector<Meaningfull> connectedShapes(const std::vector<const doc::Node*>& nodes, const std::vector<std::string>& ids);
 
-/// Parses the drawing as `parseDrawing` does and selects its shapes and connections as they are
-/// read, without holding the document: what `selectShapes` gives for the parsed drawing. Absent
-/// when the drawing does not parse.
-std::optional<SelectedShapes> readSelectedShapes(std::string_view bytes, const std::string& source);
+/// Parses the drawing's bytes as `parseDrawing` does and selects its shapes and connections as they
+/// are read, without holding the document: what `selectShapes` gives for the parsed drawing. The
+/// bytes are released once parsed, before the shapes are selected. Absent when the drawing does
+/// not parse.
+std::optional<SelectedShapes> readSelectedShapes(std::string bytes, const std::string& source);
 
 }  // namespace bp
