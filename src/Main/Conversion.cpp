@@ -88,6 +88,11 @@ void convertSelectedShapes(SelectedShapes selected, const doc::Document& page, c
 
   sinks.page([&](std::ostream& file) { writeOutput(page, branches, file); });
   stages.ended("write page");
+  if (sinks.leftovers) {
+    sinks.leftovers->keep(std::move(nodes));
+    sinks.leftovers->keep(std::move(collected));
+    sinks.leftovers->keep(std::move(branches));
+  }
 }
 
 }  // namespace bp

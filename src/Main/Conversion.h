@@ -3,8 +3,11 @@
 // shapes to the written page. The program, the benchmarks and the fuzz targets all convert with it.
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Main/FillInLoading.h"
 #include "assembly/ShapeSelection.h"
@@ -21,12 +24,28 @@ using PageSink = std::function<void(const PageWriter&)>;
 /// Told the name of each stage of a conversion when the stage has ended (used to measure them).
 using StageHook = std::function<void(std::string_view stage)>;
 
+/// Values a conversion has finished with, held instead of freed when it ends. A program that ends
+/// right after the conversion leaves them to the operating system, which takes the process back at
+/// once, instead of freeing every node of the story one by one; they are freed with the holder.
+class Leftovers {
+ public:
+  /// Takes `value` over until the holder is gone.
+  template <class T>
+  void keep(T value) {
+    held_.push_back(std::make_shared<const T>(std::move(value)));
+  }
+
+ private:
+  std::vector<std::shared_ptr<const void>> held_;
+};
+
 /// Where a conversion's output goes, and how it reads linked files.
 struct ConversionSinks {
   std::ostream& out;                          ///< the log lines, and the messages of linked files that do not parse
   PageSink page;                              ///< where the page is written
   FillInLoader loadFillIn = loadTextFillIn;   ///< how each linked fill-in is loaded
   StageHook afterStage = {};                  ///< told of every stage that has ended
+  Leftovers* leftovers = nullptr;             ///< when given, receives the conversion's node maps and branches at its end
 };
 
 /// Converts the drawing with the template under `settings`: selects the shapes and connections,

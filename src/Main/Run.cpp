@@ -29,7 +29,8 @@ Failure pageRefusal(const doc::RenderRefusal& refusal, const std::string& page, 
 
 }  // namespace
 
-int runConversion(const std::vector<std::string>& args, std::ostream& out, const StageHook& afterStage) {
+int runConversion(const std::vector<std::string>& args, std::ostream& out, const StageHook& afterStage,
+                  Leftovers* leftovers) {
   auto ended = [&afterStage](std::string_view stage) {
     if (afterStage) afterStage(stage);
   };
@@ -70,7 +71,8 @@ int runConversion(const std::vector<std::string>& args, std::ostream& out, const
   };
   try {
     namingOutOfMemory("convert", "drawing", drawingName, [&] {
-      convertSelectedShapes(std::move(*drawing), *page, settings, ConversionSinks{out, toFile, loadTextFillIn, afterStage});
+      convertSelectedShapes(std::move(*drawing), *page, settings,
+                            ConversionSinks{out, toFile, loadTextFillIn, afterStage, leftovers});
     });
   } catch (const UnreadablePosition& f) {
     throw fileFailure("read", "drawing", drawingName, f.what());

@@ -19,7 +19,9 @@ inline std::string outputFileName(const TolvarConfig& settings) { return setting
 /// Runs one conversion with the arguments (the program's name not among them): reads the settings,
 /// the drawing and the template, parses both ("can't parse" on `out` when either fails), converts
 /// with the log on `out` and writes the page to its file. Returns the exit status of a normal run
-/// (0); a failure that ends the run is thrown as Failure.
-int runConversion(const std::vector<std::string>& args, std::ostream& out, const StageHook& afterStage = {});
+/// (0); a failure that ends the run is thrown as Failure. With `leftovers`, the conversion's large
+/// values go there at its end instead of being freed.
+int runConversion(const std::vector<std::string>& args, std::ostream& out, const StageHook& afterStage = {},
+                  Leftovers* leftovers = nullptr);
 
 }  // namespace bp

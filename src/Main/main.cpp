@@ -1,4 +1,5 @@
 // branchpage: converts a story drawing into an HTML page.
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -16,9 +17,12 @@ int main(int argc, char** argv) {
     bp::reserveStandardDescriptors();
     bp::installSignalHandling();
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const int status = bp::runConversion(args, std::cout);
+    bp::Leftovers leftovers;
+    const int status = bp::runConversion(args, std::cout, {}, &leftovers);
     std::cout.flush();
-    return status;
+    // The run is over: std::exit ends the process without unwinding this frame, so the story's
+    // nodes are left to the operating system instead of being freed one by one.
+    std::exit(status);
   } catch (const std::exception& e) {
     // Everything printed before the failure goes out ahead of its message.
     standardOutput.flushBeforeFailure();
