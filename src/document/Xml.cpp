@@ -35,10 +35,14 @@ struct TreeBuilder {
                                // can blow up neither memory nor time
   const ElementFilter* filter;  // null: everything is kept
   const KeptNodeSink* sink;     // null: the nodes inside the top-level element are kept there
-  std::vector<Node> topLevel;
-  std::vector<Frame> open;
-  std::vector<std::size_t> holders;  // positions in `open` of the frames that hold children
-  std::string pendingText;
+  std::vector<Node> topLevel{};
+  std::vector<Frame> open{};
+  std::vector<std::size_t> holders{};  // positions in `open` of the frames that hold children
+  // The children read so far of each holding frame, by its place in `holders`; the lists are
+  // reused from element to element, so that each element's children take one allocation, made
+  // when it closes.
+  std::vector<std::vector<Node>> childrenOf{};
+  std::string pendingText{};
 
   /// A qualified name as the parser's dictionary gives it, and whether it is kept as an attribute.
   struct Name {
@@ -51,14 +55,15 @@ struct TreeBuilder {
     }
   };
   // The parser hands every name as the same interned pointers, so each is built and judged once.
-  std::unordered_map<std::pair<const xmlChar*, const xmlChar*>, Name, PointerPairHash> names;
+  std::unordered_map<std::pair<const xmlChar*, const xmlChar*>, Name, PointerPairHash> names{};
 
   /// The qualified name of a prefix and a local name: "prefix:local", or the local name alone.
   const Name& nameOf(const xmlChar* prefix, const xmlChar* localname);
-  std::optional<std::string> error;
+  std::vector<const Name*> attributeNames{};  // those of the element being opened, reused
+  std::optional<std::string> error{};
 
   /// The list that receives the next kept node: the children of the innermost holding element.
-  std::vector<Node>& current() { return holders.empty() ? topLevel : open[holders.back()].element.children; }
+  std::vector<Node>& current() { return holders.empty() ? topLevel : childrenOf[holders.size() - 1]; }
 
   /// Keeps a node read whole: in the innermost holding element, or handed to the sink when that is
   /// the top-level element.
@@ -87,15 +92,21 @@ struct TreeBuilder {
       holds = keepsAll = what == Keep::Subtree;
       if (what == Keep::Element) keep(std::move(e));
     }
-    if (holds) holders.push_back(open.size());
+    if (holds) {
+      holders.push_back(open.size());
+      if (childrenOf.size() < holders.size()) childrenOf.emplace_back();
+    }
     open.push_back(Frame{holds ? std::move(e) : Element{}, holds, keepsAll});
   }
 
-  /// Closes the innermost element; a holding element joins the list around it.
+  /// Closes the innermost element; a holding element takes its children and joins the list around it.
   void closeElement() {
     Frame f = std::move(open.back());
     open.pop_back();
     if (!f.holdsChildren) return;
+    std::vector<Node>& children = childrenOf[holders.size() - 1];
+    f.element.children.assign(std::make_move_iterator(children.begin()), std::make_move_iterator(children.end()));
+    children.clear();
     holders.pop_back();
     keep(std::move(f.element));
   }
@@ -150,13 +161,23 @@ void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, 
   b.flushText();
   Element e{b.nameOf(prefix, localname).text, {}, {}};
   std::size_t size = e.tag.size() + 1;
+  // The names first, to size the attribute list once.
+  std::vector<const TreeBuilder::Name*>& names = b.attributeNames;
+  names.clear();
+  std::size_t kept = 0;
   for (int i = 0; i < attributeCount; ++i) {
     const xmlChar* const* a = attributes + 5 * i;  // local name, prefix, URI, value start, value end
     const TreeBuilder::Name& name = b.nameOf(a[1], a[0]);
-    const std::size_t valueSize = static_cast<std::size_t>(a[4] - a[3]);
-    size += name.text.size() + valueSize + 1;  // charged even when left out: expanding it took the time
-    if (!name.keptAsAttribute && !b.open.empty()) continue;
-    e.attributes.emplace_back(Attribute{name.text, std::string(reinterpret_cast<const char*>(a[3]), valueSize)});
+    names.push_back(&name);
+    size += name.text.size() + static_cast<std::size_t>(a[4] - a[3]) + 1;  // charged even when left out:
+                                                                           // expanding it took the time
+    kept += name.keptAsAttribute || b.open.empty();
+  }
+  e.attributes.reserve(kept);
+  for (int i = 0; i < attributeCount; ++i) {
+    const xmlChar* const* a = attributes + 5 * i;
+    if (!names[i]->keptAsAttribute && !b.open.empty()) continue;
+    e.attributes.push_back(Attribute{names[i]->text, std::string(reinterpret_cast<const char*>(a[3]), a[4] - a[3])});
   }
   if (b.charge(ctx, size)) b.openElement(std::move(e));
 }
@@ -304,7 +325,7 @@ ParseOutcome read(std::string_view bytes, const std::string& source, const Eleme
 
   // Without entities the nodes take less than twice the input (a single-byte encoding can double
   // in UTF-8); the budget leaves room for that and for modest use of entities.
-  TreeBuilder builder{source, ctxt.get(), 4 * bytes.size() + (std::size_t{1} << 20), filter, sink, {}, {}, {}, {}, {}, {}};
+  TreeBuilder builder{source, ctxt.get(), 4 * bytes.size() + (std::size_t{1} << 20), filter, sink};
   xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NOENT | XML_PARSE_NONET);
   *ctxt->sax = makeHandler();
   ctxt->_private = &builder;
