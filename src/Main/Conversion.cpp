@@ -1,5 +1,6 @@
 #include "Main/Conversion.h"
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -60,16 +61,18 @@ void convertSelectedShapes(SelectedShapes selected, const doc::Document& page, c
   const Stages stages(settings, sinks);
 
   MeaningfullNodes nodes = firstNodeMaps(ConnectionList(std::move(selected.connections)));
-  stages.run(insertAllShapes(selected.shapes), nodes);
+  SharedShapes shapes = std::make_shared<const std::vector<Meaningfull>>(std::move(selected.shapes));
+  stages.run(insertAllShapes(shapes), nodes);
   stages.ended("insert shapes");
   NodeMap<TextFillIn> loaded = textFillInMap(loadTextFillInMap(nodes._textFillIn, sinks.out, sinks.loadFillIn));
   stages.ended("load linked fill-ins");
-  auto [unified, rewritten] = gotoStage(selected.shapes, nodes);
+  auto [unified, rewritten] = gotoStage(*shapes, nodes);
   nodes = processingNodeMaps(std::move(nodes), mergedGotoMap(std::move(unified)), std::move(loaded),
                              ConnectionList(std::move(rewritten)));
   stages.ended("unify gotos");
 
-  std::vector<Meaningfull> processed = stages.run(processShapes(std::move(selected.shapes)), nodes);
+  std::vector<Meaningfull> processed = stages.run(processShapes(shapes), nodes);
+  shapes.reset();  // the maps and the processed shapes hold all that is needed of them
   stages.ended("link shapes, fill texts");
   stages.run(insertProcessedShapes(std::move(processed)), nodes);
   stages.ended("insert linked shapes");

@@ -1,6 +1,7 @@
 #include "assembly/Linking.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -58,11 +59,15 @@ void linkInPlace(const ConnectionList& connectors, Meaningfull& node, const Mean
 
 }  // namespace
 
-NodeStructure<Unit> insertAllShapes(std::vector<Meaningfull> shapes) {
+NodeStructure<Unit> insertAllShapes(SharedShapes shapes) {
   return updateNodes([shapes = std::move(shapes)](MeaningfullNodes c) {
-    for (const Meaningfull& shape : shapes) c = insertMeaningfull(shape, std::move(c));
+    for (const Meaningfull& shape : *shapes) c = insertMeaningfull(shape, std::move(c));
     return std::make_pair(Unit{}, std::move(c));
   });
+}
+
+NodeStructure<Unit> insertAllShapes(std::vector<Meaningfull> shapes) {
+  return insertAllShapes(std::make_shared<const std::vector<Meaningfull>>(std::move(shapes)));
 }
 
 NodeStructure<Meaningfull> linkByConnector(Connection connector, Meaningfull node) {
@@ -83,14 +88,14 @@ NodeStructure<Meaningfull> linkNodeByConnectors(ConnectionList connectors, Meani
       });
 }
 
-NodeStructure<std::vector<Meaningfull>> processShapes(std::vector<Meaningfull> shapes) {
+NodeStructure<std::vector<Meaningfull>> processShapes(SharedShapes shapes) {
   // Linking never changes the node maps (a reaction updates the linked node alone), so all shapes
   // are linked first, each in place against an index of the same maps, and then filled from them.
   return NodeStructure<std::vector<Meaningfull>>([shapes = std::move(shapes)](const TolvarConfig& s, MeaningfullNodes c) {
     std::vector<Meaningfull> processed;
-    processed.reserve(shapes.size());
+    processed.reserve(shapes->size());
     const StoredById stored(c);
-    for (const Meaningfull& shape : shapes) {
+    for (const Meaningfull& shape : *shapes) {
       Meaningfull linked = shape;
       linkInPlace(c._connections, linked, c, stored);  // as linkNodeByConnectors over the maps' connections
       processed.push_back(std::move(linked));
@@ -105,6 +110,10 @@ NodeStructure<std::vector<Meaningfull>> processShapes(std::vector<Meaningfull> s
     }
     return Outcome<std::vector<Meaningfull>>{std::move(processed), std::move(c), Log{}};
   });
+}
+
+NodeStructure<std::vector<Meaningfull>> processShapes(std::vector<Meaningfull> shapes) {
+  return processShapes(std::make_shared<const std::vector<Meaningfull>>(std::move(shapes)));
 }
 
 NodeStructure<Unit> insertProcessedShapes(std::vector<Meaningfull> processed) { return insertAllShapes(std::move(processed)); }

@@ -1,17 +1,25 @@
 #pragma once
 // Inserting the shapes into the node maps, and linking each to the nodes its connectors reach.
 
+#include <memory>
 #include <vector>
 
 #include "model/NodeStructure.h"
 
 namespace bp {
 
+/// The shapes of a drawing, shared by the steps that read them.
+using SharedShapes = std::shared_ptr<const std::vector<Meaningfull>>;
+
 /// Inserts every shape, in order, in front of the nodes stored under its key.
+NodeStructure<Unit> insertAllShapes(SharedShapes shapes);
+/// `insertAllShapes` of shapes held by the step alone.
 NodeStructure<Unit> insertAllShapes(std::vector<Meaningfull> shapes);
 
 /// Links every shape in order, each on the node maps the one before left, and fills its text;
 /// yields the processed shapes.
+NodeStructure<std::vector<Meaningfull>> processShapes(SharedShapes shapes);
+/// `processShapes` of shapes held by the step alone.
 NodeStructure<std::vector<Meaningfull>> processShapes(std::vector<Meaningfull> shapes);
 
 /// A branch node, goto or alternative-content node linked over every connection that touches it.
