@@ -7,6 +7,7 @@
 #include <concepts>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -72,17 +73,19 @@ N setContent(std::string t, N n) {
   n.*NodeKind<N>::content = std::move(t);
   return n;
 }
-/// The displayable text of any node; the empty text for the kinds without one.
-inline std::string getContent(const Meaningfull& m) {
+/// The displayable text of any node, where the node holds it; the empty text for the kinds without one.
+inline std::string_view contentView(const Meaningfull& m) {
   return std::visit(
-      []<class N>(const N& n) -> std::string {
+      []<class N>(const N& n) -> std::string_view {
         if constexpr (WithContent<N>)
-          return getContent(n);
+          return n.*NodeKind<N>::content;
         else
           return {};
       },
       m);
 }
+/// The displayable text of any node; the empty text for the kinds without one.
+inline std::string getContent(const Meaningfull& m) { return std::string(contentView(m)); }
 /// Any node with its displayable text replaced; the kinds without one come back unchanged.
 inline Meaningfull setContent(std::string t, Meaningfull m) {
   std::visit(

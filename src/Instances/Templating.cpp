@@ -67,7 +67,9 @@ std::string substituteFillIns(const std::vector<TextFillIn>& fills, std::string 
 }
 
 std::string unescapedContent(const Meaningfull& node) {
-  return replaceAll("&lt;", "<", replaceAll("&gt;", ">", getContent(node)));
+  const std::string_view content = contentView(node);
+  if (content.find('&') == std::string_view::npos) return std::string(content);  // nothing to restore
+  return replaceAll("&lt;", "<", replaceAll("&gt;", ">", content));
 }
 
 std::string unescapeAndFill(const Meaningfull& node, const std::vector<TextFillIn>& fills, FillBudget& budget) {
@@ -83,9 +85,12 @@ std::size_t occurrences(std::string_view needle, std::string_view text) {
 }
 
 std::size_t fillIngredients(const Meaningfull& node, const MeaningfullNodes& nodes) {
-  const std::string text = unescapedContent(node);
+  return fillIngredients(unescapedContent(node), fillInsFor(getTextFillinReferences(node), nodes));
+}
+
+std::size_t fillIngredients(std::string_view text, const std::vector<TextFillIn>& fills) {
   std::size_t bytes = text.size();
-  for (const TextFillIn& f : fillInsFor(getTextFillinReferences(node), nodes)) {
+  for (const TextFillIn& f : fills) {
     const std::size_t uses = occurrences("${" + f._tx_name + "}", text);
     bytes += f._tx_content.size() * std::max<std::size_t>(uses, 1);
   }

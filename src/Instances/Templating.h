@@ -57,6 +57,8 @@ std::size_t occurrences(std::string_view needle, std::string_view text);
 /// its references name as often as its placeholder stands in that text (at least once), so that a
 /// text filled without searching inserted contents again always fits.
 std::size_t fillIngredients(const Meaningfull& node, const MeaningfullNodes& nodes);
+/// `fillIngredients` of a node whose unescaped text is `text` and whose references name `fills`.
+std::size_t fillIngredients(std::string_view text, const std::vector<TextFillIn>& fills);
 /// The fill-ins stored under each reference's id in `_textFillIn`, reference by reference, each
 /// list newest first.
 std::vector<TextFillIn> fillInsFor(const FrontList<TextFillInReference>& references, const MeaningfullNodes& nodes);

@@ -42,17 +42,18 @@ void attachAcross(const Connection& c, const std::string& id, Meaningfull& node,
   stored.forEach(outgoing ? c._cn_end : c._cn_start, [&](const auto& other) { reactTo(side, other, node, nodes); });
 }
 
-/// Links `node` over the connections among `connectors` that touch it, in list order.
+/// Links `node` over the connections among `connectors` that touch it, in list order; `positions`
+/// is room for their positions, reused from node to node.
 template <class Stored>
-void linkInPlace(const ConnectionList& connectors, Meaningfull& node, const MeaningfullNodes& nodes, const Stored& stored) {
+void linkInPlace(const ConnectionList& connectors, Meaningfull& node, const MeaningfullNodes& nodes,
+                 const Stored& stored, std::vector<std::size_t>& positions) {
   const std::optional<std::string> id = linkedId(node);
   if (!id) return;
   // The connections starting or ending at the id, merged back into list order; a connection that
   // starts and ends at the node is met once.
   auto starts = connectors.startingAt(*id);
   auto ends = connectors.endingAt(*id);
-  std::vector<std::size_t> positions;
-  positions.reserve(starts.size() + ends.size());
+  positions.clear();
   std::ranges::set_union(starts, ends, std::back_inserter(positions));
   for (std::size_t i : positions) attachAcross(connectors[i], *id, node, nodes, stored);
 }
@@ -83,7 +84,8 @@ NodeStructure<Meaningfull> linkNodeByConnectors(ConnectionList connectors, Meani
   return NodeStructure<Meaningfull>(
       [connectors = std::move(connectors), node = std::move(node)](const TolvarConfig&, MeaningfullNodes c) {
         Meaningfull linked = node;
-        linkInPlace(connectors, linked, c, SearchMaps{c});
+        std::vector<std::size_t> positions;
+        linkInPlace(connectors, linked, c, SearchMaps{c}, positions);
         return Outcome<Meaningfull>{std::move(linked), std::move(c), Log{}};
       });
 }
@@ -95,17 +97,25 @@ NodeStructure<std::vector<Meaningfull>> processShapes(SharedShapes shapes) {
     std::vector<Meaningfull> processed;
     processed.reserve(shapes->size());
     const StoredById stored(c);
+    std::vector<std::size_t> positions;
     for (const Meaningfull& shape : *shapes) {
       Meaningfull linked = shape;
-      linkInPlace(c._connections, linked, c, stored);  // as linkNodeByConnectors over the maps' connections
+      linkInPlace(c._connections, linked, c, stored, positions);  // linkNodeByConnectors over the maps' connections
       processed.push_back(std::move(linked));
     }
-    // All filled texts together are bounded by what they are made from.
+    // All filled texts together are bounded by what they are made from; each text is unescaped
+    // once, for the budget and for the filling.
+    std::vector<std::string> texts;
+    texts.reserve(processed.size());
     std::size_t ingredients = 0;
-    for (const Meaningfull& node : processed) ingredients += fillIngredients(node, c);
+    for (const Meaningfull& node : processed) {
+      texts.push_back(unescapedContent(node));
+      ingredients += fillIngredients(texts.back(), fillInsFor(getTextFillinReferences(node), c));
+    }
     FillBudget budget = fillBudget(ingredients, s._inputFile);
-    for (Meaningfull& node : processed) {
-      std::string filled = filledContent(node, c, budget);
+    for (std::size_t i = 0; i < processed.size(); ++i) {
+      Meaningfull& node = processed[i];
+      std::string filled = substituteFillIns(fillInsFor(getTextFillinReferences(node), c), std::move(texts[i]), budget);
       node = setContent(std::move(filled), std::move(node));
     }
     return Outcome<std::vector<Meaningfull>>{std::move(processed), std::move(c), Log{}};
