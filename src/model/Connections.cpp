@@ -26,28 +26,35 @@ ConnectionList::Index ConnectionList::index(const std::vector<Connection>& items
     run = next;
   }
   Index index;
-  index.hashes.reserve(entries.size());
   index.positions.reserve(entries.size());
-  for (const auto& [hash, position] : entries) {
-    index.hashes.push_back(hash);
-    index.positions.push_back(position);
+  for (const auto& entry : entries) index.positions.push_back(entry.second);
+  std::size_t slots = 2;
+  while (slots < 2 * entries.size()) slots *= 2;
+  index.slots.assign(slots, Index::Group{0, 0, 0});
+  // Each run of one id is a group, in the first free slot from its hash on.
+  for (std::size_t from = 0; from < entries.size();) {
+    const std::string_view id = end(items[entries[from].second]);
+    std::size_t to = from + 1;
+    while (to < entries.size() && entries[to].first == entries[from].first && end(items[entries[to].second]) == id)
+      ++to;
+    std::size_t slot = entries[from].first & (slots - 1);
+    while (index.slots[slot].size != 0) slot = (slot + 1) & (slots - 1);
+    index.slots[slot] = {entries[from].first, from, to - from};
+    from = to;
   }
   return index;
 }
 
 std::span<const std::size_t> ConnectionList::find(const Index& index, const std::vector<Connection>& items, std::string_view id,
                                                   std::string_view (*end)(const Connection&)) {
-  // The classic algorithms: clang 14, which builds the fuzz targets, cannot compile the ranges form
-  // (its subrange result) against this standard library.
-  auto [first, last] = std::equal_range(index.hashes.begin(), index.hashes.end(), hashOf(id));
-  // Within one hash the entries are ordered by id: the run of this id is found by bisection, so a
-  // lookup costs the same however many connections share the id.
-  const std::size_t* from = index.positions.data() + (first - index.hashes.begin());
-  const std::size_t* to = index.positions.data() + (last - index.hashes.begin());
-  const auto idOf = [&](std::size_t position) { return end(items[position]); };
-  from = std::partition_point(from, to, [&](std::size_t p) { return idOf(p) < id; });
-  to = std::partition_point(from, to, [&](std::size_t p) { return idOf(p) == id; });
-  return {from, to};
+  // The slots from the id's hash on, up to the first free one, hold its group if it has one: one
+  // probe, as a rule, however many connections share the id.
+  const std::size_t hash = hashOf(id), mask = index.slots.size() - 1;
+  for (std::size_t slot = hash & mask; index.slots[slot].size != 0; slot = (slot + 1) & mask) {
+    const Index::Group& g = index.slots[slot];
+    if (g.hash == hash && end(items[index.positions[g.from]]) == id) return {index.positions.data() + g.from, g.size};
+  }
+  return {};
 }
 
 ConnectionList::ConnectionList(std::vector<Connection> items) {

@@ -50,11 +50,16 @@ class ConnectionList {
   friend bool operator==(const ConnectionList& a, const ConnectionList& b) { return a.items() == b.items(); }
 
  private:
-  /// The positions ordered by the hash of the id at one end, then by the id, then ascending: the
-  /// connections with one id form one run, found by the hash.
+  /// The positions grouped by the id at one end, each group ascending, and a hash table of the
+  /// groups that finds the group of an id.
   struct Index {
-    std::vector<std::size_t> hashes;     // the hash of each entry's id
-    std::vector<std::size_t> positions;  // each entry's position in the list
+    struct Group {
+      std::size_t hash;  // of the group's id
+      std::size_t from;  // where the group starts in `positions`
+      std::size_t size;  // 0 for an empty slot
+    };
+    std::vector<std::size_t> positions;
+    std::vector<Group> slots;  // open addressing: a power of two in number, at most half of them used
   };
   struct Data {
     std::vector<Connection> items;
