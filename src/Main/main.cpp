@@ -1,4 +1,6 @@
 // branchpage: converts a story drawing into an HTML page.
+#include <malloc.h>
+
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -11,6 +13,13 @@
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
+#ifdef __GLIBC__
+  // The stages build and drop lists of many megabytes one after another. By default glibc maps each
+  // such list on its own and hands freed memory back to the system at once, so the next stage
+  // faults every page in again; kept in the heap, what one stage frees serves the next.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TOP_PAD, 16 << 20);
+#endif
   // Named before a closed standard output is held by /dev/null.
   bp::CheckedStandardOutput standardOutput;
   try {
