@@ -324,8 +324,9 @@ ParseOutcome parseHtml(std::string_view bytes, const std::string& source) {
     return ParseError{source + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what};
   };
   if (const std::optional<std::size_t> bad = firstInvalidUtf8(bytes)) return rejected(*bad, "bytes that are not UTF-8");
-  // Without markup and references (most branch texts) the reader would find one text node.
-  if (bytes.find_first_of("<&") == std::string_view::npos) {
+  // Without markup and references (most branch texts) the reader would find one text node. A plain
+  // scan: find_first_of would search the set of two characters once per byte.
+  if (std::ranges::none_of(bytes, [](char c) { return c == '<' || c == '&'; })) {
     Document d{"UTF-8", std::nullopt, {}};
     if (!bytes.empty()) d.nodes.push_back(Text{std::string(bytes)});
     return d;

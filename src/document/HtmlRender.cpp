@@ -1,5 +1,6 @@
 #include "document/HtmlRender.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
@@ -31,7 +32,9 @@ constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 /// Whether an attribute name reads back as itself: not empty, and free of blanks, "/", ">" and "=",
 /// which end a name or begin its value.
 bool isWritableAttributeName(std::string_view name) {
-  return !name.empty() && name.find_first_of(" \t\n\r\f/>=") == std::string_view::npos;
+  return !name.empty() && std::ranges::none_of(name, [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '/' || c == '>' || c == '=';
+  });
 }
 
 }  // namespace
