@@ -19,13 +19,17 @@ void appendStored(std::string_view id, const MeaningfullNodes& store, std::vecto
 }  // namespace
 
 MeaningfullNodes insertMeaningfull(const Meaningfull& node, MeaningfullNodes store) {
+  insertInPlace(node, store);
+  return store;
+}
+
+void insertInPlace(Meaningfull node, MeaningfullNodes& store) {
   std::visit(
-      [&store]<class N>(const N& n) {
-        NodeMap<N>& map = store.*NodeKind<N>::map;
-        map.try_emplace(idOf(n)).first->second.pushFront(n);
+      [&store]<class N>(N& n) {
+        FrontList<N>& stored = (store.*NodeKind<N>::map).try_emplace(idOf(n)).first->second;
+        stored.pushFront(std::move(n));
       },
       node);
-  return store;
 }
 
 std::vector<Meaningfull> lookupByReference(const MeaningfullReferences& r, const MeaningfullNodes& store) {

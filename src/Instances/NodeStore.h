@@ -15,6 +15,8 @@ namespace bp {
 
 /// `store` with `node` put in front of the list under its id in the map of its kind.
 MeaningfullNodes insertMeaningfull(const Meaningfull& node, MeaningfullNodes store);
+/// Puts `node` in front of the list under its id in the map of its kind, in `store` itself.
+void insertInPlace(Meaningfull node, MeaningfullNodes& store);
 /// The nodes stored under the reference's id in the map of the reference's kind, newest first.
 std::vector<Meaningfull> lookupByReference(const MeaningfullReferences& r, const MeaningfullNodes& store);
 /// The nodes of every kind stored under `id`: branch nodes, gotos, text fill-ins, display-on-new-page,

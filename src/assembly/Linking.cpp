@@ -62,7 +62,7 @@ void linkInPlace(const ConnectionList& connectors, Meaningfull& node, const Mean
 
 NodeStructure<Unit> insertAllShapes(SharedShapes shapes) {
   return updateNodes([shapes = std::move(shapes)](MeaningfullNodes c) {
-    for (const Meaningfull& shape : *shapes) c = insertMeaningfull(shape, std::move(c));
+    for (const Meaningfull& shape : *shapes) insertInPlace(shape, c);
     return std::make_pair(Unit{}, std::move(c));
   });
 }
