@@ -85,6 +85,7 @@ std::optional<std::string> copied(std::optional<std::string_view> value) {
 std::size_t blankLengthAt(std::string_view text, std::size_t i) {
   char c = text[i];
   if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
+  if (static_cast<unsigned char>(c) < 0x80) return 0;  // every wide blank begins with a lead byte
   std::string_view rest = text.substr(i);
   for (std::string_view blank : kWideBlanks)
     if (rest.starts_with(blank)) return blank.size();
