@@ -82,33 +82,35 @@ struct TreeBuilder {
     pendingText.clear();
   }
 
-  /// Opens an element: kept whole, kept alone, or left out with its content offered on.
-  void openElement(Element e) {
-    bool holds = true, keepsAll = true;
-    if (open.empty()) {
-      keepsAll = filter == nullptr;
-    } else if (!open.back().keepsAll) {
-      const Keep what = filter->keep(e);
-      holds = keepsAll = what == Keep::Subtree;
-      if (what == Keep::Element) keep(std::move(e));
+  /// Places the element just opened, the innermost frame: kept whole, kept alone, or left out with
+  /// its content offered on.
+  void placeOpened() {
+    Frame& f = open.back();
+    f.holdsChildren = f.keepsAll = true;
+    if (open.size() == 1) {
+      f.keepsAll = filter == nullptr;
+    } else if (!open[open.size() - 2].keepsAll) {
+      const Keep what = filter->keep(f.element);
+      f.holdsChildren = f.keepsAll = what == Keep::Subtree;
+      if (what == Keep::Element) keep(std::move(f.element));
     }
-    if (holds) {
-      holders.push_back(open.size());
+    if (f.holdsChildren) {
+      holders.push_back(open.size() - 1);
       if (childrenOf.size() < holders.size()) childrenOf.emplace_back();
     }
-    open.push_back(Frame{holds ? std::move(e) : Element{}, holds, keepsAll});
   }
 
   /// Closes the innermost element; a holding element takes its children and joins the list around it.
   void closeElement() {
-    Frame f = std::move(open.back());
+    Frame& f = open.back();
+    if (f.holdsChildren) {
+      std::vector<Node>& children = childrenOf[holders.size() - 1];
+      f.element.children.assign(std::make_move_iterator(children.begin()), std::make_move_iterator(children.end()));
+      children.clear();
+      holders.pop_back();
+      keep(std::move(f.element));
+    }
     open.pop_back();
-    if (!f.holdsChildren) return;
-    std::vector<Node>& children = childrenOf[holders.size() - 1];
-    f.element.children.assign(std::make_move_iterator(children.begin()), std::make_move_iterator(children.end()));
-    children.clear();
-    holders.pop_back();
-    keep(std::move(f.element));
   }
 
   /// Charges `bytes` of node content against the budget; false, with the parse stopped, once it is spent.
@@ -159,8 +161,9 @@ void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, 
   TreeBuilder& b = builderOf(ctx);
   if (b.error) return;
   b.flushText();
-  Element e{b.nameOf(prefix, localname).text, {}, {}};
-  std::size_t size = e.tag.size() + 1;
+  const bool topLevel = b.open.empty();  // its attributes are all kept
+  const TreeBuilder::Name& tag = b.nameOf(prefix, localname);
+  std::size_t size = tag.text.size() + 1;
   // The names first, to size the attribute list once.
   std::vector<const TreeBuilder::Name*>& names = b.attributeNames;
   names.clear();
@@ -171,15 +174,21 @@ void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, 
     names.push_back(&name);
     size += name.text.size() + static_cast<std::size_t>(a[4] - a[3]) + 1;  // charged even when left out:
                                                                            // expanding it took the time
-    kept += name.keptAsAttribute || b.open.empty();
+    kept += name.keptAsAttribute || topLevel;
   }
+  if (!b.charge(ctx, size)) return;
+  // The element is built in its frame.
+  Element& e = b.open.emplace_back().element;
+  e.tag = tag.text;
   e.attributes.reserve(kept);
   for (int i = 0; i < attributeCount; ++i) {
+    if (!names[i]->keptAsAttribute && !topLevel) continue;
     const xmlChar* const* a = attributes + 5 * i;
-    if (!names[i]->keptAsAttribute && !b.open.empty()) continue;
-    e.attributes.push_back(Attribute{names[i]->text, std::string(reinterpret_cast<const char*>(a[3]), a[4] - a[3])});
+    Attribute& attribute = e.attributes.emplace_back();
+    attribute.name = names[i]->text;
+    attribute.value.assign(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]));
   }
-  if (b.charge(ctx, size)) b.openElement(std::move(e));
+  b.placeOpened();
 }
 
 /// The innermost open element ends and joins its parent.
