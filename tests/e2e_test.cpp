@@ -155,6 +155,39 @@ TEST(EndToEnd, EveryNodeKindReachesThePage) {
   EXPECT_NE(html.find("<a href=''>home</a>"), std::string::npos);
 }
 
+TEST(EndToEnd, TemplateDocumentTypeAfterBlankLinesStartsThePage) {
+  Sandbox plain;
+  plain.settings("tiny.fodg", "template.html", "[]");
+  ASSERT_EQ(plain.run().status, 0);
+  const std::string expected = plain.read("tiny.fodg.html");
+  ASSERT_EQ(expected.rfind("<!DOCTYPE html>\n<html", 0), 0u) << expected;
+
+  const std::string lf = plain.read("template.html");
+  std::string crlf;
+  for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const struct {
+    const char* name;
+    std::string tmpl;
+    bool crlfBody;  // the template's own line breaks are CRLF, so its text nodes differ
+  } rows[] = {
+      {"blank lines", "\n\n" + lf, false},
+      {"blanks of every kind", " \t\f\r\n" + lf, false},
+      {"CRLF line ends", "\r\n\r\n" + crlf, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Sandbox box;
+    box.write("blank-first.html", row.tmpl);
+    box.settings("tiny.fodg", "blank-first.html", "[]");
+    RunResult r = box.run();
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string page = box.read("tiny.fodg.html");
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html", 0), 0u) << page;
+    EXPECT_EQ(page.find("<!--DOCTYPE"), std::string::npos) << page;
+    if (!row.crlfBody) EXPECT_EQ(page, expected);
+  }
+}
+
 TEST(EndToEnd, LinkedFillInsLoadInKeyOrderAndBadFilesPrintTheirMessage) {
   Sandbox box;
   box.settings("linked.fodg", "template.html", "[]");
