@@ -69,8 +69,8 @@ void requireSameReading(const bp::doc::ParseOutcome& filtered, const bp::doc::Pa
 template <class T>
 T run(const bp::NodeStructure<T>& stage, const bp::TolvarConfig& config, bp::MeaningfullNodes& nodes) {
   bp::Outcome<T> o = stage.run(config, std::move(nodes));
-  nodes = std::move(o.nodes);
-  return std::move(o.result);
+  nodes = std::move(o.nodes).take();
+  return std::move(o.result).take();
 }
 
 /// The stages of a run, in its order, on a parsed drawing.

@@ -155,13 +155,13 @@ TEST(PureInstances, FlagsAreSetOnlyByTheirOwnKind) {
 
 TEST(PureInstances, FlagStepRunsItsStepOnceWhateverTheNode) {
   auto runs = std::make_shared<int>(0);
-  Outcome<Meaningfull> o = runStep(
+  Ran<Meaningfull> o = runStep(
       setDisplayOnNewPage(IsDisplayOnNewPageNode({"D1"}), countedStep(IsGoto(gotoNode("G1")), {"a", "b"}, runs)));
   EXPECT_EQ(*runs, 1);
   EXPECT_EQ(describe(o.result), "Goto G1 option '' text []");
   EXPECT_EQ(notesOf(o.log), (std::vector<std::string>{"a", "b"}));
 
-  Outcome<BNode> b = runStep(setRandomNext(IsRandomNext({"R1"}), countedStep(bnode("B1"), {"c"}, runs)));
+  Ran<BNode> b = runStep(setRandomNext(IsRandomNext({"R1"}), countedStep(bnode("B1"), {"c"}, runs)));
   EXPECT_EQ(*runs, 2);
   EXPECT_TRUE(b.result._bn_randomNext);
   EXPECT_EQ(notesOf(b.log), (std::vector<std::string>{"c"}));

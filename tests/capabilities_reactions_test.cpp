@@ -40,7 +40,7 @@ struct Reaction {
 /// The node after reacting to `connected` alone, with the check that the node maps stay as they were.
 std::string reactOnce(const Meaningfull& node, DirectionAware<Meaningfull> connected) {
   const MeaningfullNodes store = everyKindStore();
-  Outcome<Meaningfull> o = runStep(addConnectedNode(std::move(connected), returning(node)), store);
+  Ran<Meaningfull> o = runStep(addConnectedNode(std::move(connected), returning(node)), store);
   EXPECT_EQ(describeStore(o.nodes), describeStore(store));
   EXPECT_TRUE(o.log.isEmpty());
   EXPECT_EQ(o.result.index(), node.index());
@@ -95,7 +95,7 @@ TEST(Reactions, KindsThatAreNeverLinkedComeOutAsTheirStepGaveThem) {
 
 TEST(Reactions, TheStepRunsOnceAndItsLogComesThroughUnchanged) {
   auto runs = std::make_shared<int>(0);
-  Outcome<Meaningfull> o = runStep(
+  Ran<Meaningfull> o = runStep(
       addConnectedNode(to(IsTextFillIn(fillIn("T1", "n", "c"))), countedStep(IsBNode(bnode("B1")), {"x", "y"}, runs)),
       everyKindStore());
   EXPECT_EQ(*runs, 1);
@@ -123,7 +123,7 @@ TEST(Reactions, LaterReactionsReplaceReferencesAndStandInFront) {
 std::string overGoto(std::vector<Connection> connections, std::vector<std::string> branchNodes) {
   std::vector<Meaningfull> nodes = {IsGoto(gotoNode("G1")), IsTextFillIn(fillIn("T1", "n", "c"))};
   for (std::string& b : branchNodes) nodes.push_back(IsBNode(bnode(std::move(b))));
-  Outcome<BNode> o =
+  Ran<BNode> o =
       runStep(connectOverGoto(IsGoto(gotoNode("G1")), returning(bnode("B1"))), storeOf(nodes, std::move(connections)));
   return describeList(o.result._bn_branchRelated);
 }
@@ -160,7 +160,7 @@ TEST(ConnectOverGoto, NamesTheNewestBranchNodeUnderTheEnd) {
 TEST(ConnectOverGoto, ReadsTheNodeMapsThatTheStepLeft) {
   const MeaningfullNodes later = storeOf({IsBNode(bnode("B2"))}, {Cn("G1", "B2")});
   NodeStructure<BNode> step = thenStep(writeNodes(later), returning(bnode("B1")));
-  Outcome<BNode> o = runStep(connectOverGoto(IsGoto(gotoNode("G1")), step), MeaningfullNodes{});
+  Ran<BNode> o = runStep(connectOverGoto(IsGoto(gotoNode("G1")), step), MeaningfullNodes{});
   EXPECT_EQ(describeList(o.result._bn_branchRelated), "[over G1 to B2]");
   EXPECT_EQ(describeStore(o.nodes), describeStore(later));
 }
@@ -176,9 +176,9 @@ TEST(ConnectOverGoto, OtherKindsReturnTheStepAsItWas) {
 
 TEST(ConnectOverGoto, StepFormsOfAddConnection) {
   const MeaningfullNodes store = everyKindStore();
-  Outcome<BNode> b = runStep(addConnection(IsGoto(gotoNode("G1")), std::nullopt, returning(bnode("B1"))), store);
+  Ran<BNode> b = runStep(addConnection(IsGoto(gotoNode("G1")), std::nullopt, returning(bnode("B1"))), store);
   EXPECT_EQ(describeList(b.result._bn_branchRelated), "[over G1 to B3]");
-  Outcome<Meaningfull> m =
+  Ran<Meaningfull> m =
       runStep(addConnection(IsBNode(bnode("B2")), std::nullopt, returning(IsBNode(bnode("B1")))), store);
   EXPECT_EQ(describe(m.result), "BNode B1 content '' text [] branch [direct B2]");
   m = runStep(addConnection(IsBNode(bnode("B2")), std::nullopt, returning(IsGoto(gotoNode("G5")))), store);
@@ -235,7 +235,7 @@ TEST(Attachment, AttachedAltContentAndAutoContinueAreFoundByReference) {
   EXPECT_EQ(runStep(autoContinueOf(step), maps).result.front()._auc_timeout, 5u);
   EXPECT_TRUE(runStep(altContentOf(returning(bnode("B1"))), maps).result.empty());
   // The forms that take the record itself, on a step of any node.
-  Outcome<Meaningfull> m = runStep(attachAltContent(altContent("A1"), returning(IsBNode(bnode("B1")))), maps);
+  Ran<Meaningfull> m = runStep(attachAltContent(altContent("A1"), returning(IsBNode(bnode("B1")))), maps);
   EXPECT_EQ(getAltContentReference(m.result), ACR("A1"));
   m = runStep(attachAutoContinue(AUC("U1", 5), returning(IsGoto(gotoNode("G1")))), maps);
   EXPECT_EQ(describe(m.result), "Goto G1 option '' text []");
@@ -243,7 +243,7 @@ TEST(Attachment, AttachedAltContentAndAutoContinueAreFoundByReference) {
 }
 
 TEST(Attachment, AcceptTextRelatedTakesOnlyFillIns) {
-  Outcome<Meaningfull> m =
+  Ran<Meaningfull> m =
       runStep(acceptTextRelated(fillIn("T1", "n", "c"), returning(IsAltContentNode(altContent("A1")))));
   EXPECT_EQ(describe(m.result), "AltContent A1 content '' text [T1]");
   m = runStep(acceptTextRelated(IsBNode(bnode("T1")), returning(IsAltContentNode(altContent("A1")))));

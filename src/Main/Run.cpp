@@ -29,13 +29,14 @@ void printLog(const Log& log, std::ostream& out) {
   });
 }
 
-/// Runs a stage on the node maps, prints its log, and hands on its result and node maps.
+/// Runs a stage on the node maps, prints its log, and hands on its result and node maps. A failure
+/// of the stage ends the run where it is first read: while its log is printed, or after that.
 template <class T>
 T runAndPrint(const NodeStructure<T>& stage, const TolvarConfig& config, MeaningfullNodes& nodes, std::ostream& out) {
   Outcome<T> o = stage.run(config, std::move(nodes));
   printLog(o.log, out);
-  nodes = std::move(o.nodes);
-  return std::move(o.result);
+  nodes = std::move(o.nodes).take();
+  return std::move(o.result).take();
 }
 
 }  // namespace

@@ -89,8 +89,9 @@ NodeStructure<std::optional<Branch>> connectionToBranch(ConnectionOverSomething 
           const std::string gotoId = way.gotoRef.id;
           return NodeStructure<std::optional<Branch>>([target, gotoId](const TolvarConfig& s, MeaningfullNodes c) {
             Outcome<PerBranchCommon> common = perBranchCommonOf(target).run(s, std::move(c));
-            const Goto* g = firstUnder(common.nodes._goto, gotoId);
-            std::optional<Branch> b = branchOf(gotoId + target, g ? g->_g_option : std::string{}, std::move(common.result));
+            const Goto* g = firstUnder(common.nodes.get()._goto, gotoId);
+            std::optional<Branch> b =
+                branchOf(gotoId + target, g ? g->_g_option : std::string{}, std::move(common.result).take());
             return Outcome<std::optional<Branch>>{std::move(b), std::move(common.nodes), std::move(common.log)};
           });
         }

@@ -77,13 +77,14 @@ NodeStructure<std::vector<Meaningfull>> processShapes(std::vector<Meaningfull> s
   return NodeStructure<std::vector<Meaningfull>>([shapes = std::move(shapes)](const TolvarConfig& s, MeaningfullNodes c) {
     std::vector<Meaningfull> processed;
     processed.reserve(shapes.size());
+    DeferredNodes nodes = std::move(c);
     for (const Meaningfull& shape : shapes) {
-      Outcome<Meaningfull> linked = linkNodeByConnectors(c._connections, shape).run(s, std::move(c));
-      c = std::move(linked.nodes);
-      std::string filled = filledContent(linked.result, c);
-      processed.push_back(setContent(std::move(filled), std::move(linked.result)));
+      Outcome<Meaningfull> linked = linkNodeByConnectors(nodes.get()._connections, shape).run(s, std::move(nodes));
+      nodes = std::move(linked.nodes);
+      std::string filled = filledContent(linked.result.get(), nodes.get());
+      processed.push_back(setContent(std::move(filled), std::move(linked.result).take()));
     }
-    return Outcome<std::vector<Meaningfull>>{std::move(processed), std::move(c), Log{}};
+    return Outcome<std::vector<Meaningfull>>{std::move(processed), std::move(nodes), Log{}};
   });
 }
 
