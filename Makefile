@@ -1,15 +1,20 @@
 # The whole set-up on a fresh Debian machine is `make demo` or `make test`.
-PACKAGES := cmake g++ make pkg-config libxml2-dev nlohmann-json3-dev libgmp-dev libgtest-dev libbenchmark-dev
+PROGRAM_PACKAGES := cmake g++ make pkg-config libxml2-dev nlohmann-json3-dev libgmp-dev
+PACKAGES := $(PROGRAM_PACKAGES) libgtest-dev libbenchmark-dev
 BUILD ?= build
 JOBS ?= $(shell nproc)
 SANITIZE ?= 0
+# WERROR=ON turns every compiler warning into an error (CI builds so).
+WERROR ?= OFF
+# Whether the build tree holds the tests: `make demo` builds the program alone, without GoogleTest.
+TESTING := ON
 
 ifeq ($(SANITIZE),1)
 BUILD := build-sanitize
 CMAKE_FLAGS += -DBRANCHPAGE_SANITIZE=ON
 endif
 
-.PHONY: all deps configure build test demo bench fuzz clean
+.PHONY: all deps configure build program test demo bench fuzz clean
 
 all: build
 
@@ -27,15 +32,21 @@ deps:
 	fi
 
 configure: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DBUILD_TESTING=$(TESTING) -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The program alone.
+program: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target branchpage
+
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-demo: build
+demo: PACKAGES := $(PROGRAM_PACKAGES)
+demo: TESTING := OFF
+demo: program
 	@cd examples/story && ../../$(BUILD)/branchpage settings.json && echo "wrote $$(pwd)/drawing.fodg.html"
 
 # Benchmarks, in an optimised build: the Google Benchmark binaries one after another, then the

@@ -55,7 +55,7 @@ std::size_t occurrences(std::string_view text, std::string_view needle) {
 
 StagedResult stagedConversion(const std::string& settingsPath, std::ostream& out) {
   StagedResult result;
-  const Settings settings = readSettings(settingsPath);
+  const TolvarConfig settings = readSettingsFile(settingsPath);
   {
     Laps laps;
     runConversion({settingsPath}, out, [&laps](std::string_view stage) { laps.lap(std::string(stage)); });
@@ -64,16 +64,16 @@ StagedResult stagedConversion(const std::string& settingsPath, std::ostream& out
   }
   {
     // What the drawing holds, counted after the timed run.
-    const doc::ParseOutcome parsed = parseDrawing(doc::readFileBytes(settings.inputFileSetting), settings.inputFileSetting);
+    const std::string& drawingFile = inputFileSetting(settings);
+    const doc::ParseOutcome parsed = parseDrawing(doc::readFileBytes(drawingFile), drawingFile);
     const doc::Document* drawing = std::get_if<doc::Document>(&parsed);
-    if (!drawing) throw std::runtime_error("can't parse " + settings.inputFileSetting);
-    const std::vector<const doc::Node*> all = allDocumentNodes(drawing->nodes);
-    const std::vector<Connection> connections = drawingConnections(all);
-    result.connections = connections.size();
-    result.shapes = connectedShapes(all, connectorEndpoints(connections)).size();
+    if (!drawing) throw std::runtime_error("can't parse " + drawingFile);
+    const SelectedShapes selected = selectShapes(drawing->nodes);
+    result.connections = selected.connections.size();
+    result.shapes = selected.shapes.size();
   }
   // Every branch's data element holds exactly one option element.
-  result.branches = occurrences(doc::readFileBytes(settings.inputFileSetting + outputSuffix), "<data value='option'>");
+  result.branches = occurrences(doc::readFileBytes(outputFileName(settings)), "<data value='option'>");
   return result;
 }
 

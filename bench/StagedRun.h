@@ -1,5 +1,6 @@
 #pragma once
-// One conversion with the time of each stage: the stages of the driver called one by one.
+// One conversion with the time of each stage: the conversion the program runs, timed at the end of
+// every stage it reports.
 
 #include <cstddef>
 #include <ostream>
@@ -24,8 +25,9 @@ struct StagedResult {
   std::size_t branches = 0;       // branches written to the page
 };
 
-/// Runs the conversion of the settings file at `settingsPath` (bp::runConversion), printing the log
-/// on `out` and writing the page; times every stage and notes the memory after it. Throws
+/// Runs the conversion of the settings file at `settingsPath` (bp::runConversion, as the program
+/// does), printing the log on `out` and writing the page; times every stage from the end of the one
+/// before to the moment the conversion reports it ended, and notes the memory after it. Throws
 /// std::runtime_error when the drawing does not parse, and lets Failure through.
 StagedResult stagedConversion(const std::string& settingsPath, std::ostream& out);
 

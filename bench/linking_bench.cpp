@@ -56,7 +56,7 @@ T runOn(const NodeStructure<T>& step, MeaningfullNodes& maps) {
 template <template <class> class Side>
 void attachAll(Meaningfull& node, const std::string& otherEnd, MeaningfullNodes& maps) {
   for (Meaningfull& y : lookupById(otherEnd, maps))
-    node = runOn(addConnectedNode(Side<Meaningfull>{std::move(y)}, returning(std::move(node))), maps);
+    node = runOn(addConnectedNode(Side<Meaningfull>{std::move(y)}, pureResult(std::move(node))), maps);
 }
 
 /// Links every shape to the nodes at the other ends of its connectors, in the order of the
@@ -81,7 +81,7 @@ std::vector<Meaningfull> linkAll(const std::vector<Meaningfull>& shapes, Meaning
         }
       }
     }
-    std::string text = runOn(templatedContentOf(returning(node)), maps);
+    std::string text = runOn(templatedContentOf(pureResult(node)), maps);
     processed.push_back(setContent(std::move(text), std::move(node)));
   }
   return processed;

@@ -102,8 +102,6 @@ class Workspace {
     writeWhole(settings, benchSettings(link.string(), (dir_ / templateFileName).string(), verbosityJson));
     return settings.string();
   }
-  /// The page written for the drawing.
-  fs::path pageOf(const DrawingSpec& d) const { return dir_ / (drawingFileName(d) + bp::outputSuffix); }
   /// A path inside the workspace.
   fs::path file(const std::string& name) const { return dir_ / name; }
 
@@ -121,7 +119,6 @@ struct DrawingFigures {
   int rounds = 0;
   double convert = 0, tree = 0, sax = 0;  // best seconds
   StagedResult staged;                    // counts, and the best time of each stage
-  bool pagesAgree = false;                // the staged run wrote the same page as runConversion
   ChildResult binary;                     // the real binary, verbosity []
   ChildResult treeChild;                  // libxml2's tree alone, in a child
   std::vector<StageTime> memory;          // a staged conversion in a fresh process: memory per stage
@@ -187,10 +184,7 @@ DrawingFigures measureDrawing(const DrawingSpec& d, const fs::path& drawings, co
         yardsticks();
         convert();
       }
-      std::string page;
-      if (r == 0) page = bp::doc::readFileBytes(ws.pageOf(d));
       keepBest(f.staged, stagedConversion(settings, devNull));
-      if (r == 0) f.pagesAgree = bp::doc::readFileBytes(ws.pageOf(d)) == page;
     }
   }
   const std::string scratch = ws.file("helper.txt").string();
@@ -289,7 +283,7 @@ void printStages(const std::vector<DrawingFigures>& all, const std::optional<Log
     if (!base) base = &f;
     else top = &f;
   }
-  std::printf("\nTime per stage in ms (the driver's stages called one by one; best of the rounds, stage by stage):\n");
+  std::printf("\nTime per stage in ms (the stages of runConversion, timed as each ends; best of the rounds, stage by stage):\n");
   std::printf("%-32s", "stage");
   for (const DrawingFigures& f : all) std::printf(" %10s", f.spec.name.c_str());
   if (log) std::printf(" %12s", (log->spec.name + " all").c_str());
@@ -324,8 +318,6 @@ void printStages(const std::vector<DrawingFigures>& all, const std::optional<Log
   for (const DrawingFigures& f : all) std::printf(" %10.1f", f.binary.seconds * 1e3);
   if (log) std::printf(" %12.1f", log->seconds * 1e3);
   std::printf("\n");
-  for (const DrawingFigures& f : all)
-    if (!f.pagesAgree) std::printf("WARNING: the staged run of %s wrote another page than runConversion\n", f.spec.name.c_str());
 }
 
 /// Prints, per drawing, the peak memory after each stage of a staged conversion in a fresh process;

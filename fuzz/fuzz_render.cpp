@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/Failure.h"
 #include "document/Html.h"
 #include "document/HtmlRender.h"
-#include "model/Failure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "Main/Settings.h"
-#include "model/Failure.h"
+#include "base/Failure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
-    const bp::Settings s = bp::settingsFromText(std::string_view(reinterpret_cast<const char*>(data), size));
-    (void)bp::showAllDumps(s.verbositySetting);
+    const bp::TolvarConfig s = bp::settingsFromText(std::string_view(reinterpret_cast<const char*>(data), size));
+    (void)bp::showAllDumps(bp::verbositySetting(s));
   } catch (const bp::Failure&) {
     // text that is not UTF-8
   }

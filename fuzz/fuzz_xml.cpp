@@ -9,8 +9,8 @@
 #include "FromXmlHtmlNodes/Connectors.h"
 #include "FromXmlHtmlNodes/Shapes.h"
 #include "assembly/ShapeSelection.h"
+#include "base/Failure.h"
 #include "document/Xml.h"
-#include "model/Failure.h"
 
 namespace {
 

@@ -9,9 +9,12 @@
 #include "assembly/Dumps.h"
 #include "assembly/GotoUnification.h"
 #include "assembly/Linking.h"
+#include "test_support.h"
 #include "textform/References.h"
 
 using namespace bp;
+using bp::test::bnode;
+using bp::test::logLines;
 
 namespace {
 
@@ -32,11 +35,6 @@ std::vector<std::string> forms(const std::vector<ConnectionOverSomething>& cs) {
   return out;
 }
 
-BNode bnode(std::string name, std::vector<ConnectionOverSomething> related = {}, std::string content = "") {
-  BNode n{std::move(name), {}, FrontList<ConnectionOverSomething>::fromRange(related), std::move(content), false, {}, false, {}};
-  return n;
-}
-
 Goto gotoAt(std::string id, std::string option, std::optional<std::pair<double, double>> at,
             std::optional<std::string> mark = std::nullopt) {
   Deferred<std::optional<Point>> pos = std::optional<Point>{};
@@ -48,12 +46,6 @@ Goto unreadableGoto(std::string id) {
   return Goto{"", {}, std::move(id), std::nullopt, Deferred<std::optional<Point>>::later([]() -> std::optional<Point> {
                 throw Failure("coordinate cannot be read");
               })};
-}
-
-std::vector<std::string> messages(const Log& log) {
-  std::vector<std::string> out;
-  log.forEach([&out](const ApplicationLog& e) { out.push_back(logLineText(e)); });
-  return out;
 }
 
 }  // namespace
@@ -109,8 +101,8 @@ TEST(CollectedSet, JoinPlacesDirectConnectionsByWhatTheKeyBrings) {
 TEST(Collection, ThirteenNotesForAChainOfThree) {
   MeaningfullNodes maps;
   // After the second insertion each key holds the processed node, then the raw one.
-  maps._bnodes["a"] = FrontList<BNode>{bnode("a", {D("b")}), bnode("a")};
-  maps._bnodes["b"] = FrontList<BNode>{bnode("b", {D("c")}), bnode("b")};
+  maps._bnodes["a"] = FrontList<BNode>{bnode("a", "", {D("b")}), bnode("a")};
+  maps._bnodes["b"] = FrontList<BNode>{bnode("b", "", {D("c")}), bnode("b")};
   maps._bnodes["c"] = FrontList<BNode>{bnode("c"), bnode("c")};
   auto o = collectBranchConnections().run(verbose, maps);
   EXPECT_EQ(listing(o.result.get()), forms({D("c"), D("b")}));
@@ -133,10 +125,10 @@ TEST(Collection, ThirteenNotesForAChainOfThree) {
       list("c", ""),      "\"s-DirectConnection (BNR \\\"c\\\")\"",  "\"s-DirectConnection (BNR \\\"b\\\")\"",
       "\"s'-DirectConnection (BNR \\\"c\\\")\"", "\"s'-DirectConnection (BNR \\\"b\\\")\"",
   };
-  EXPECT_EQ(messages(o.log), expected);
+  EXPECT_EQ(logLines(o.log), expected);
   // The notes are produced afresh on every reading.
-  EXPECT_EQ(messages(o.log), expected);
-  EXPECT_TRUE(messages(collectBranchConnections().run(quiet, maps).log).empty());
+  EXPECT_EQ(logLines(o.log), expected);
+  EXPECT_TRUE(logLines(collectBranchConnections().run(quiet, maps).log).empty());
 }
 
 TEST(GotoUnification, MarkGroupsTakeTheFirstIdAndMergeUnderIt) {
@@ -180,8 +172,8 @@ TEST(GotoUnification, RenamesChainAcrossGroupsInMarkOrder) {
 
 TEST(BranchBuilding, NamesOptionsAndNextOrder) {
   MeaningfullNodes maps;
-  BNode target = bnode("n2", {O("g5", "n3"), O("g1", "n3"), O("g0", "n3"), D("n9"), O("gx", "n2"), O("gnone", "n3"), O("g2", "n4")},
-                       "Hello");
+  BNode target = bnode("n2", "Hello",
+                       {O("g5", "n3"), O("g1", "n3"), O("g0", "n3"), D("n9"), O("gx", "n2"), O("gnone", "n3"), O("g2", "n4")});
   target._bn_displayOnNewPage = true;
   target._bn_altContent = ACR("ac");
   target._bn_autoContinue = AUCR("au");
@@ -218,24 +210,24 @@ TEST(BranchBuilding, NamesOptionsAndNextOrder) {
   EXPECT_EQ(built[2]->_b_option, "Go one");
   EXPECT_EQ(built[3]->_b_name, "nogoton2");
   EXPECT_EQ(built[3]->_b_option, "");
-  EXPECT_TRUE(messages(o.log).empty());
+  EXPECT_TRUE(logLines(o.log).empty());
 }
 
 TEST(BranchBuilding, NextListReadsPositionsOnlyToOrderTwoOrMore) {
   MeaningfullNodes maps;
-  maps._bnodes["n"] = FrontList<BNode>{bnode("n", {O("bad", "m")})};
+  maps._bnodes["n"] = FrontList<BNode>{bnode("n", "", {O("bad", "m")})};
   maps._goto["bad"] = FrontList<Goto>{unreadableGoto("bad")};
   auto one = buildBranchesStage(CollectedSet::ofContribution({D("n")})).run(quiet, maps);
   EXPECT_EQ(one.result.get()[0]->_b_next, (std::vector<std::string>{"badm"}));
 
-  maps._bnodes["n"] = FrontList<BNode>{bnode("n", {O("bad", "m"), O("ok", "m")})};
+  maps._bnodes["n"] = FrontList<BNode>{bnode("n", "", {O("bad", "m"), O("ok", "m")})};
   maps._goto["ok"] = FrontList<Goto>{gotoAt("ok", "", std::pair{1.0, 1.0})};
   EXPECT_THROW(buildBranchesStage(CollectedSet::ofContribution({D("n")})).run(quiet, maps).result.get(), Failure);
 }
 
 TEST(Dumps, LinesAsPrinted) {
   MeaningfullNodes maps;
-  maps._bnodes["n1"] = FrontList<BNode>{bnode("n1", {D("n2")}, "Hi")};
+  maps._bnodes["n1"] = FrontList<BNode>{bnode("n1", "Hi", {D("n2")})};
   maps._randomNext["r1"] = FrontList<RandomNext>{RandomNext{"r1"}};
   maps._goto["g2"] = FrontList<Goto>{gotoAt("g2", "", std::nullopt)};
   maps._goto["g1"] = FrontList<Goto>{gotoAt("g1", "Go on", std::pair{5.0, 1.0})};
@@ -243,29 +235,29 @@ TEST(Dumps, LinesAsPrinted) {
   maps._goto["g3"] = FrontList<Goto>{gotoAt("g3", "", std::pair{0.0, 1.0})};
   maps._connections = ConnectionList{Cn("a", "b")};
 
-  auto line = [&](NodeStructure<Unit> stage) { return messages(stage.run(verbose, maps).log); };
-  EXPECT_EQ(line(dumpBNodes(true)),
+  auto line = [&](NodeStructure<Unit> stage) { return logLines(stage.run(verbose, maps).log); };
+  EXPECT_EQ(line(dumpBNodes()),
             std::vector<std::string>{R"("\n - BN {_bn_name = \"n1\", _bn_textRelated = [], _bn_branchRelated = [DirectConnection (BNR \"n2\")], _bn_content = \"Hi\", _bn_displayOnNewPage = False, _bn_altContent = Nothing, _bn_randomNext = False, _bn_autoContinue = Nothing}\n\n")"});
-  EXPECT_EQ(line(dumpRandomNext(true)), std::vector<std::string>{R"("\n - RandomNext {_rndnxt_id = \"r1\"}\n\n")"});
-  EXPECT_EQ(line(dumpConnections(true)), std::vector<std::string>{R"("Cn {_cn_start = \"a\", _cn_end = \"b\"}\n")"});
-  const auto gotos = line(dumpGotos(true));
+  EXPECT_EQ(line(dumpRandomNext()), std::vector<std::string>{R"("\n - RandomNext {_rndnxt_id = \"r1\"}\n\n")"});
+  EXPECT_EQ(line(dumpConnections()), std::vector<std::string>{R"("Cn {_cn_start = \"a\", _cn_end = \"b\"}\n")"});
+  const auto gotos = line(dumpGotos());
   ASSERT_EQ(gotos.size(), 1u);
   std::vector<std::size_t> at;
   for (const char* id : {"g2", "g3", "g1", "g0"}) at.push_back(gotos[0].find(std::string("_g_id = \\\"") + id));
   EXPECT_TRUE(std::ranges::is_sorted(at)) << gotos[0];
   EXPECT_NE(gotos[0].find(R"(_g_option = \"Go on\", _g_related = [], _g_id = \"g1\", _g_mark = Nothing, _g_position = Just (Point {_pt_x = 5.0, _pt_y = 1.0})}\n)"),
             std::string::npos);
-  EXPECT_EQ(line(dumpCollectedConnections(true, CollectedSet::ofContribution({D("n2")}))),
+  EXPECT_EQ(line(dumpCollectedConnections(CollectedSet::ofContribution({D("n2")}))),
             std::vector<std::string>{R"("DirectConnection (BNR \"n2\")\n")"});
 
   MeaningfullNodes empty;
-  EXPECT_EQ(messages(dumpRandomNext(true).run(verbose, empty).log), std::vector<std::string>{"\"\""});
-  EXPECT_TRUE(messages(dumpBNodes(false).run(verbose, maps).log).empty());
+  EXPECT_EQ(logLines(dumpRandomNext().run(verbose, empty).log), std::vector<std::string>{"\"\""});
+  EXPECT_TRUE(logLines(dumpBNodes().run(quiet, maps).log).empty());
 
   // Two nodes under one key, then a second key: two escaped line breaks inside a key, three between.
   maps._bnodes["n1"] = FrontList<BNode>{bnode("n1"), bnode("n1")};
   maps._bnodes["n2"] = FrontList<BNode>{bnode("n2")};
-  const std::string text = line(dumpBNodes(true))[0];
+  const std::string text = line(dumpBNodes())[0];
   EXPECT_EQ(text.find("\\n\\n - "), text.find("}\\n\\n - BN") + 1);
   EXPECT_NE(text.find("}\\n\\n\\n - BN {_bn_name = \\\"n2\\\""), std::string::npos);
 }
@@ -273,7 +265,7 @@ TEST(Dumps, LinesAsPrinted) {
 TEST(Dumps, UnreadableCoordinateFailsTheGotoDump) {
   MeaningfullNodes maps;
   maps._goto["g"] = FrontList<Goto>{unreadableGoto("g")};
-  EXPECT_NO_THROW(messages(dumpBNodes(true).run(verbose, maps).log));
-  EXPECT_THROW(messages(dumpGotos(true).run(verbose, maps).log), Failure);
-  EXPECT_NO_THROW(messages(dumpGotos(false).run(verbose, maps).log));
+  EXPECT_NO_THROW(logLines(dumpBNodes().run(verbose, maps).log));
+  EXPECT_THROW(logLines(dumpGotos().run(verbose, maps).log), Failure);
+  EXPECT_NO_THROW(logLines(dumpGotos().run(quiet, maps).log));
 }

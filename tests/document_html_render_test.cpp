@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Failure.h"
 #include "document/HtmlRender.h"
 #include "document_support.h"
-#include "model/Failure.h"
 
 using namespace bp::doc;
 using document_test::html;
@@ -159,7 +159,7 @@ TEST(HtmlRendering, DeepTreesRenderWithoutRecursion) {
 }
 
 TEST(HtmlRendering, RendersTheTemplateAgain) {
-  std::ifstream in(std::string(BRANCHPAGE_FIXTURES) + "/document/template.html", std::ios::binary);
+  std::ifstream in(std::string(BRANCHPAGE_EXAMPLES) + "/story/template.html", std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
   const Document page = html(bytes.str());

@@ -206,7 +206,7 @@ TEST(HtmlReading, LargeInputsReadInOnePass) {
 }
 
 TEST(HtmlReading, ReadsThePageTemplate) {
-  std::ifstream in(std::string(BRANCHPAGE_FIXTURES) + "/document/template.html", std::ios::binary);
+  std::ifstream in(std::string(BRANCHPAGE_EXAMPLES) + "/story/template.html", std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
   Document d = html(bytes.str());

@@ -162,7 +162,7 @@ TEST(XmlReading, LargeTextNodesArriveWhole) {
 }
 
 TEST(XmlReading, ReadsTheStoryDrawing) {
-  Document d = parsed(readFile(fixture("story.fodg")));
+  Document d = parsed(readFile(std::string(BRANCHPAGE_EXAMPLES) + "/story/drawing.fodg"));
   EXPECT_EQ(d.encoding, "UTF-8");
   EXPECT_EQ(root(d).tag, "office:document");
   EXPECT_EQ(attribute(root(d), "office:version"), "1.3");

@@ -7,16 +7,12 @@
 
 #include "model/Branch.h"
 #include "model/NodeStructure.h"
+#include "test_support.h"
 
 using namespace bp;
+using bp::test::logLines;
 
 namespace {
-
-std::vector<std::string> messages(const Log& log) {
-  std::vector<std::string> out;
-  log.forEach([&out](const ApplicationLog& e) { out.push_back(logLineText(e)); });
-  return out;
-}
 
 Log note(std::string m) { return Log::entry(Note{std::move(m)}); }
 NodeStructure<Unit> logs(std::vector<std::string> ms) {
@@ -29,7 +25,7 @@ const TolvarConfig settings{"in.fodg", "t.html", {"all"}};
 
 MeaningfullNodes withBNode(const std::string& id) {
   MeaningfullNodes n;
-  n._bnodes[id].pushFront(BNode{id, {}, {}, "", false, {}, false, {}});
+  n._bnodes[id].pushFront(bp::test::bnode(id));
   return n;
 }
 
@@ -138,22 +134,22 @@ TEST(NodeStructure, PureResultLeavesStateAndLogsNothing) {
   auto o = runNodeStructure(pureResult(7), settings, withBNode("n1"));
   EXPECT_EQ(o.result.get(), 7);
   EXPECT_EQ(o.nodes.get()._bnodes.count("n1"), 1u);
-  EXPECT_TRUE(messages(o.log).empty());
+  EXPECT_TRUE(logLines(o.log).empty());
 }
 
 TEST(NodeStructure, LogOrderUnderEveryChainingOperation) {
   const std::vector<std::string> expected{"n1", "n2", "n3"};
   auto a = replaceResult(1, logs({"n1"}));
   auto b = replaceResult(2, logs({"n2", "n3"}));
-  EXPECT_EQ(messages(runNodeStructure(bindStep(a, [b](int) { return b; }), settings, {}).log), expected);
-  EXPECT_EQ(messages(runNodeStructure(thenStep(a, b), settings, {}).log), expected);
-  EXPECT_EQ(messages(runNodeStructure(beforeStep(a, b), settings, {}).log), expected);
+  EXPECT_EQ(logLines(runNodeStructure(bindStep(a, [b](int) { return b; }), settings, {}).log), expected);
+  EXPECT_EQ(logLines(runNodeStructure(thenStep(a, b), settings, {}).log), expected);
+  EXPECT_EQ(logLines(runNodeStructure(beforeStep(a, b), settings, {}).log), expected);
   auto f = replaceResult(std::function<int(int)>([](int x) { return x * 10; }), logs({"n1"}));
   auto applied = runNodeStructure(applyResult(f, b), settings, {});
-  EXPECT_EQ(messages(applied.log), expected);
+  EXPECT_EQ(logLines(applied.log), expected);
   EXPECT_EQ(applied.result.get(), 20);
   auto combined = runNodeStructure(combineResults([](int x, int y) { return x + y; }, a, b), settings, {});
-  EXPECT_EQ(messages(combined.log), expected);
+  EXPECT_EQ(logLines(combined.log), expected);
   EXPECT_EQ(combined.result.get(), 3);
   EXPECT_EQ(runNodeStructure(mapResult([](int x) { return x + 1; }, a), settings, {}).result.get(), 2);
 }
@@ -174,21 +170,21 @@ TEST(NodeStructure, BindPassesResultAndState) {
 
 TEST(NodeStructure, ListenPassAndSettings) {
   auto listened = runNodeStructure(listenLog(logs({"e"})), settings, {});
-  EXPECT_EQ(messages(listened.result.get().second), (std::vector<std::string>{"e"}));
-  EXPECT_EQ(messages(listened.log), (std::vector<std::string>{"e"}));
+  EXPECT_EQ(logLines(listened.result.get().second), (std::vector<std::string>{"e"}));
+  EXPECT_EQ(logLines(listened.log), (std::vector<std::string>{"e"}));
 
   using Pass = std::pair<int, std::function<Log(Log)>>;
   auto dropAll = replaceResult(Pass{4, [](Log) { return Log{}; }}, logs({"dropped"}));
   auto passed = runNodeStructure(thenStep(logs({"kept"}), passLog(dropAll)), settings, {});
   EXPECT_EQ(passed.result.get(), 4);
-  EXPECT_EQ(messages(passed.log), (std::vector<std::string>{"kept"}));
+  EXPECT_EQ(logLines(passed.log), (std::vector<std::string>{"kept"}));
 
   auto quiet = [](TolvarConfig s) {
     s._verbosity = {};
     return s;
   };
-  auto inner = withSettings(quiet, readSettingsWith([](const TolvarConfig& s) { return holdsAll(s._verbosity); }));
-  auto both = combineResults([](bool in, TolvarConfig out) { return std::make_pair(in, holdsAll(out._verbosity)); }, inner,
+  auto inner = withSettings(quiet, readSettingsWith([](const TolvarConfig& s) { return showAllDumps(s._verbosity); }));
+  auto both = combineResults([](bool in, TolvarConfig out) { return std::make_pair(in, showAllDumps(out._verbosity)); }, inner,
                              readSettings());
   auto result = runNodeStructure(both, settings, {}).result.get();
   EXPECT_FALSE(result.first);
@@ -196,7 +192,7 @@ TEST(NodeStructure, ListenPassAndSettings) {
 
   auto eval = evalNodeStructure(resultWithLog(std::make_pair(9, note("r"))), settings, {});
   EXPECT_EQ(eval.first.get(), 9);
-  EXPECT_EQ(messages(eval.second), (std::vector<std::string>{"r"}));
+  EXPECT_EQ(logLines(eval.second), (std::vector<std::string>{"r"}));
 }
 
 TEST(NodeStructure, FailureInAnEntryShowsWhenTheLogIsRead) {
@@ -279,11 +275,11 @@ TEST(NodeStructure, DroppedResultsAreNeverReadSoTheirFailuresNeverShow) {
     auto run = runNodeStructure(chain, settings, withBNode("n"));
     EXPECT_EQ(run.result.get(), 7);
     EXPECT_EQ(run.nodes.get()._bnodes.count("n"), 1u);
-    EXPECT_EQ(messages(run.log), (std::vector<std::string>{"n1", "n2"}));
+    EXPECT_EQ(logLines(run.log), (std::vector<std::string>{"n1", "n2"}));
   }
   // A result that is read shows the failure, and only then.
   auto read = runNodeStructure(mapResult([](int x) { return x + 1; }, failing), settings, {});
-  EXPECT_EQ(messages(read.log), std::vector<std::string>{"n1"});
+  EXPECT_EQ(logLines(read.log), std::vector<std::string>{"n1"});
   EXPECT_EQ(failureOf(read.result), "dropped");
 }
 
@@ -312,7 +308,7 @@ TEST(NodeStructure, NodeMapsLeftByFailStepFailWhereTheyAreRead) {
 
 TEST(Log, EntriesOtherThanNotesPrintEmptyAndLongChainsJoinCheaply) {
   Log w = Log::entry(OtherError{"x"}) + Log::entry(Dump{"d"}) + Log::entry(ApplicationLogEmpty{}) + note("n");
-  EXPECT_EQ(messages(w), (std::vector<std::string>{"", "", "", "n"}));
+  EXPECT_EQ(logLines(w), (std::vector<std::string>{"", "", "", "n"}));
   EXPECT_TRUE((Log{} + Log{}).isEmpty());
 
   // Many joins, nested either way: each join is one node; reading and releasing do not recurse.
@@ -327,13 +323,13 @@ TEST(Log, EntriesOtherThanNotesPrintEmptyAndLongChainsJoinCheaply) {
 
   auto step = pureResult(Unit{});
   for (int i = 0; i < 1000; ++i) step = thenStep(step, appendLog(note("s")));
-  EXPECT_EQ(messages(runNodeStructure(step, settings, {}).log).size(), 1000u);
+  EXPECT_EQ(logLines(runNodeStructure(step, settings, {}).log).size(), 1000u);
 
   int produced = 0;
   Log streamed = Log::stream([&produced](const Log::Sink& sink) {
     for (int i = 0; i < 3; ++i) sink(Note{std::to_string(++produced)});
   });
-  EXPECT_EQ(messages(note("a") + streamed), (std::vector<std::string>{"a", "1", "2", "3"}));
+  EXPECT_EQ(logLines(note("a") + streamed), (std::vector<std::string>{"a", "1", "2", "3"}));
 }
 
 TEST(Records, FreshBranchAndFirstAlternative) {
@@ -342,7 +338,7 @@ TEST(Records, FreshBranchAndFirstAlternative) {
   EXPECT_FALSE(b._b_overrideNext.has_value());
   EXPECT_EQ(IsDisplayOnNewPageNode({"d"}).index(), 3u);
   EXPECT_EQ(IsRandomNext({"r"}).index(), 5u);
-  EXPECT_TRUE(firstAlternativeOf(IsBNode(BNode{"n", {}, {}, "", false, {}, false, {}})).has_value());
+  EXPECT_TRUE(firstAlternativeOf(IsBNode(bp::test::bnode("n"))).has_value());
   EXPECT_FALSE(firstAlternativeOf(IsRandomNext({"r"})).has_value());
   ApplicationLog e = OtherError{"o"};
   EXPECT_EQ(firstAlternativeOf(e)->message, "o");

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/Failure.h"
+#include "base/Failure.h"
 #include "textform/Nodes.h"
 
 namespace bp {

@@ -75,15 +75,13 @@ std::string shapeText(const doc::Node& node) { return childTextByPrefix("text", 
 std::string bodyText(const doc::Node& node) { return childTextByPrefix("body", node); }
 
 std::optional<std::string_view> lookupAttribute(std::string_view name, const std::vector<doc::Attribute>& attributes) {
-  for (const doc::Attribute& a : attributes)
-    if (a.name == name) return a.value;
-  return std::nullopt;
+  return doc::attribute(attributes, name);
 }
 
 std::optional<std::string_view> lookupAttribute(std::string_view name, const doc::Node& node) {
   const doc::Element* e = doc::asElement(node);
   if (!e) return std::nullopt;
-  return lookupAttribute(name, e->attributes);
+  return doc::attribute(*e, name);
 }
 
 }  // namespace bp

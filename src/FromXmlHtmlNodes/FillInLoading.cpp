@@ -1,6 +1,5 @@
 #include "FromXmlHtmlNodes/FillInLoading.h"
 
-#include <iostream>
 #include <string>
 
 #include "FromXmlHtmlNodes/ElementQueries.h"
@@ -9,12 +8,12 @@
 
 namespace bp {
 
-TextFillIn loadTextFillIn(const TextFillIn& fillIn) {
+TextFillIn loadTextFillIn(const TextFillIn& fillIn, std::ostream& out) {
   if (!fillIn._tx_link) return fillIn;
   const std::string& path = *fillIn._tx_link;
   doc::ParseOutcome parsed = doc::parseHtml(doc::readFileBytes(path, "linked file"), path);
   if (const doc::ParseError* error = std::get_if<doc::ParseError>(&parsed)) {
-    std::cout << error->message << '\n';
+    out << error->message << '\n';
     return fillIn;
   }
   std::string body;

@@ -1,6 +1,7 @@
 #pragma once
 // Loading the texts of linked fill-in files.
 
+#include <ostream>
 #include <vector>
 
 #include "model/Nodes.h"
@@ -9,9 +10,9 @@ namespace bp {
 
 /// The fill-in with its content replaced by the body text of the HTML file its link names, when that
 /// text is not empty. Without link nothing is read. A file the HTML reader rejects prints the reader's
-/// message and a newline on standard output and keeps the content; a file that cannot be opened or read
-/// is a `Failure`.
-TextFillIn loadTextFillIn(const TextFillIn& fillIn);
+/// message and a newline on `out` and keeps the content; a file that cannot be opened or read is a
+/// `Failure`.
+TextFillIn loadTextFillIn(const TextFillIn& fillIn, std::ostream& out);
 
 /// The empty list of fill-ins that loading all fill-ins starts from.
 std::vector<TextFillIn> emptyListIO();

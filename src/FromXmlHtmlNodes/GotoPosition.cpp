@@ -5,7 +5,7 @@
 
 #include "FromXmlHtmlNodes/ElementQueries.h"
 #include "FromXmlHtmlNodes/Numbers.h"
-#include "model/Failure.h"
+#include "base/Failure.h"
 
 namespace bp {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "model/Failure.h"
+#include "base/Failure.h"
 
 namespace bp {
 

@@ -1,8 +1,9 @@
 #pragma once
 // Attaching a connected alternative-content, auto-continue or text fill-in node to the node of a
-// step. The node gains the reference; the connected node is already stored under its id (the
-// lookup found it there), so the node maps are handed on unchanged. Recording it once more would
-// double the copies under that id with every node linked to it.
+// step: the reaction of Reactions.h to that one kind. The node gains the reference; the connected
+// node is already stored under its id (the lookup found it there), so the node maps are handed on
+// unchanged. Recording it once more would double the copies under that id with every node linked
+// to it.
 
 #include <concepts>
 #include <utility>
@@ -11,6 +12,7 @@
 
 #include "Instances/NodeInstances.h"
 #include "Instances/NodeStore.h"
+#include "Instances/Reactions.h"
 #include "Instances/Steps.h"
 #include "capabilities/Capabilities.h"
 #include "model/NodeStructure.h"
@@ -34,9 +36,8 @@ NodeStructure<std::vector<AltContent>> altContentOf(NodeStructure<A> step) {
 /// it. For any other kind: `step` itself.
 template <ContainingAltContentReference A>
 NodeStructure<A> attachAltContent(const Meaningfull& connected, NodeStructure<A> step) {
-  const AltContent* a = std::get_if<AltContent>(&connected);
-  if (!a) return step;
-  return mapResult([r = ACR(a->_ac_id)](A v) { return setAltContentReference(r, std::move(v)); }, std::move(step));
+  if (!std::holds_alternative<AltContent>(connected)) return step;
+  return reactingStep(Side::AtEnd, connected, std::move(step));
 }
 /// `attachAltContent` for the record itself.
 template <ContainingAltContentReference A>
@@ -64,9 +65,8 @@ NodeStructure<std::vector<AutoContinue>> autoContinueOf(NodeStructure<A> step) {
 /// For any other kind: `step` itself.
 template <ContainingAutoContinueReference A>
 NodeStructure<A> attachAutoContinue(const Meaningfull& connected, NodeStructure<A> step) {
-  const AutoContinue* u = std::get_if<AutoContinue>(&connected);
-  if (!u) return step;
-  return mapResult([r = AUCR(u->_auc_id)](A v) { return setAutoContinueReference(r, std::move(v)); }, std::move(step));
+  if (!std::holds_alternative<AutoContinue>(connected)) return step;
+  return reactingStep(Side::AtEnd, connected, std::move(step));
 }
 /// `attachAutoContinue` for the record itself.
 template <ContainingAutoContinueReference A>
@@ -85,18 +85,19 @@ template <class N>
 concept AcceptsTextRelated =
     std::same_as<N, BNode> || std::same_as<N, Goto> || std::same_as<N, AltContent> || std::same_as<N, Meaningfull>;
 
-/// For a candidate that is a text fill-in: the step that runs `step` once and puts a reference to
-/// the fill-in in front of its node's fill-in references. Otherwise: `step` itself.
+/// For a connected text fill-in: the step that runs `step` once and puts a reference to the fill-in
+/// in front of its node's fill-in references. For any other kind: `step` itself.
+template <AcceptsTextRelated N>
+NodeStructure<N> attachTextFillIn(const Meaningfull& connected, NodeStructure<N> step) {
+  if (!std::holds_alternative<TextFillIn>(connected)) return step;
+  return reactingStep(Side::AtEnd, connected, std::move(step));
+}
+/// `attachTextFillIn` for a candidate that is a text fill-in; `step` itself for any other.
 template <AcceptsTextRelated N, TextFillInLike C>
 NodeStructure<N> acceptTextRelated(const C& candidate, NodeStructure<N> step) {
   std::optional<TextFillIn> t = asTextFillIn(candidate);
   if (!t) return step;
-  return mapResult([r = TxR(t->_tx_id)](N n) { return addTextFillinReference(r, std::move(n)); }, std::move(step));
-}
-/// `acceptTextRelated` with the connected node as the candidate.
-template <AcceptsTextRelated N>
-NodeStructure<N> attachTextFillIn(const Meaningfull& connected, NodeStructure<N> step) {
-  return acceptTextRelated(connected, std::move(step));
+  return attachTextFillIn(IsTextFillIn(std::move(*t)), std::move(step));
 }
 
 }  // namespace bp

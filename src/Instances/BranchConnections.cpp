@@ -1,6 +1,7 @@
 #include "Instances/BranchConnections.h"
 
 #include "Instances/NodeStore.h"
+#include "Instances/Reactions.h"
 
 namespace bp {
 
@@ -14,37 +15,33 @@ const BNode* firstBranchNodeAfterGoto(std::string_view gotoId, const Meaningfull
   return nullptr;
 }
 
-void addConnectionOverGoto(BNode& b, const std::string& gotoId, const MeaningfullNodes& nodes) {
-  if (const BNode* x = firstBranchNodeAfterGoto(gotoId, nodes))
-    b._bn_branchRelated.pushFront(ConnectionOverGoto{GR(gotoId), BNR(x->_bn_name)});
+void connectDirectly(BNode& b, const BNode& y) { b._bn_branchRelated.pushFront(DirectConnection{BNR(y._bn_name)}); }
+
+void connectOverGotoTo(BNode& b, const std::string& gotoId, const BNode& x) {
+  b._bn_branchRelated.pushFront(ConnectionOverGoto{GR(gotoId), BNR(x._bn_name)});
 }
 
+void addConnectionOverGoto(BNode& b, const std::string& gotoId, const MeaningfullNodes& nodes) {
+  if (const BNode* x = firstBranchNodeAfterGoto(gotoId, nodes)) connectOverGotoTo(b, gotoId, *x);
+}
+
+namespace {
+/// Whether a branch node reacts to `connected` by a connection: a branch node or a goto.
+bool leadsOn(const Meaningfull& connected) {
+  return std::holds_alternative<BNode>(connected) || std::holds_alternative<Goto>(connected);
+}
+}  // namespace
+
 NodeStructure<BNode> connectOverGoto(const Meaningfull& connected, NodeStructure<BNode> step) {
-  if (const BNode* y = std::get_if<BNode>(&connected)) {
-    return mapResult(
-        [entry = ConnectionOverSomething{DirectConnection{BNR(y->_bn_name)}}](BNode b) {
-          b._bn_branchRelated.pushFront(entry);
-          return b;
-        },
-        std::move(step));
-  }
-  if (const Goto* g = std::get_if<Goto>(&connected)) {
-    return mapResultWithNodes(
-        [gotoId = g->_g_id](BNode b, const MeaningfullNodes& nodes) {
-          addConnectionOverGoto(b, gotoId, nodes);
-          return b;
-        },
-        std::move(step));
-  }
-  return step;
+  if (!leadsOn(connected)) return step;
+  return reactingStep(Side::AtEnd, connected, std::move(step));
 }
 
 BNode addConnection(const Meaningfull& connected, const ConnectionLookup<BNode>& lookup, BNode n) {
   if (const BNode* y = std::get_if<BNode>(&connected)) {
-    n._bn_branchRelated.pushFront(DirectConnection{BNR(y->_bn_name)});
+    connectDirectly(n, *y);
   } else if (const Goto* g = std::get_if<Goto>(&connected); g && lookup) {
-    if (std::optional<BNode> x = (*lookup)(g->_g_id))
-      n._bn_branchRelated.pushFront(ConnectionOverGoto{GR(g->_g_id), BNR(x->_bn_name)});
+    if (std::optional<BNode> x = (*lookup)(g->_g_id)) connectOverGotoTo(n, g->_g_id, *x);
   }
   return n;
 }
@@ -65,12 +62,8 @@ Meaningfull addConnection(const Meaningfull& connected, const ConnectionLookup<M
 NodeStructure<Meaningfull> addConnection(const Meaningfull& connected,
                                          const ConnectionLookup<NodeStructure<Meaningfull>>&,
                                          NodeStructure<Meaningfull> step) {
-  return bindStep(std::move(step), [connected](Meaningfull m) -> NodeStructure<Meaningfull> {
-    if (BNode* b = std::get_if<BNode>(&m))
-      return mapResult([](BNode x) { return IsBNode(std::move(x)); },
-                       connectOverGoto(connected, returning(std::move(*b))));
-    return returning(std::move(m));
-  });
+  if (!leadsOn(connected)) return step;
+  return reactingStep(Side::AtEnd, connected, std::move(step));
 }
 
 }  // namespace bp

@@ -7,7 +7,6 @@
 #include <variant>
 
 #include "Instances/NodeInstances.h"
-#include "Instances/Steps.h"
 #include "capabilities/Capabilities.h"
 #include "model/Connections.h"
 #include "model/NodeMaps.h"
@@ -21,14 +20,17 @@ namespace bp {
 /// when there is none.
 const BNode* firstBranchNodeAfterGoto(std::string_view gotoId, const MeaningfullNodes& nodes);
 
+/// Puts a direct connection to `y` in front of `b`'s connections.
+void connectDirectly(BNode& b, const BNode& y);
+/// Puts the connection over the goto `gotoId` to `x` in front of `b`'s connections.
+void connectOverGotoTo(BNode& b, const std::string& gotoId, const BNode& x);
 /// Puts the connection over the goto `gotoId` to the branch node it leads to in front of `b`'s
 /// connections; nothing when it leads to none.
 void addConnectionOverGoto(BNode& b, const std::string& gotoId, const MeaningfullNodes& nodes);
 
-/// For a connected branch node: the step that runs `step` once and puts a direct connection to it
-/// in front of its node's connections. For a connected goto: the same with the connection over the
-/// goto to the branch node it leads to (looked up in the node maps that `step` left), or nothing
-/// when it leads to none. For any other kind: `step` itself.
+/// For a connected branch node or goto: the step that runs `step` once and lets its node react to
+/// it as to a node at the end of a connector (a direct connection, or the connection over the goto
+/// to where it leads in the node maps that `step` left). For any other kind: `step` itself.
 NodeStructure<BNode> connectOverGoto(const Meaningfull& connected, NodeStructure<BNode> step);
 
 // ---- PosessingConnectionToOtherBrach ----

@@ -1,9 +1,19 @@
 #pragma once
-// How the node of a step reacts to a node at the other end of one of its connectors. `ToA` marks a
-// node at the end of a connector that starts at the node being linked, `FromA` one at the start of
-// a connector that ends at it.
+// How a node reacts to a node at the other end of one of its connectors. `ToA` marks a node at the
+// end of a connector that starts at the node being linked, `FromA` one at the start of a connector
+// that ends at it.
+//
+// `reactTo` is the one reaction: the graph assembly links every shape through it, and every step
+// form (the `addConnected` forms below, and the named attachments `connectOverGoto`,
+// `attachAltContentToBranch`, `attachAutoContinueToBranch` and `attachTextFillIn`) runs it on the
+// node that its step yields.
 
+#include <utility>
+#include <variant>
+
+#include "Instances/Steps.h"
 #include "model/Connections.h"
+#include "model/NodeMaps.h"
 #include "model/NodeStructure.h"
 #include "model/Nodes.h"
 
@@ -13,13 +23,32 @@ namespace bp {
 /// node being linked, `ToA`) or at its start (it ends there, `FromA`).
 enum class Side { AtEnd, AtStart };
 
-/// Lets `node` react to `other`, a record found on `side` of one of its connectors. Reactions read
-/// the node maps (where a goto leads) and never change them. Every reaction below is this one.
+/// Lets `node` react to `other`, a node found on `side` of one of its connectors. A branch node
+/// gains a direct connection to a branch node at the end side, the connection over a goto to where
+/// the goto leads, a fill-in reference, the alternative-content or auto-continue reference, or a
+/// flag; a goto and an alternative-content node gain a fill-in reference; other kinds never change.
+/// Reactions read the node maps (where a goto leads) and never change them.
+void reactTo(Side side, const Meaningfull& other, Meaningfull& node, const MeaningfullNodes& nodes);
+void reactTo(Side side, const Meaningfull& other, BNode& node, const MeaningfullNodes& nodes);
+void reactTo(Side side, const Meaningfull& other, Goto& node, const MeaningfullNodes& nodes);
+void reactTo(Side side, const Meaningfull& other, AltContent& node, const MeaningfullNodes& nodes);
+/// `reactTo` for a record found in the node maps, which need not be copied into the node sum.
 template <class N>
 void reactTo(Side side, const N& other, Meaningfull& node, const MeaningfullNodes& nodes);
 
-/// The branch node's reaction: a connection to a branch node met on the `ToA` side or to where a
-/// goto leads, a fill-in reference, the alternative-content or auto-continue reference, or a flag.
+/// The step that runs `step` once and lets its node react to `other` on `side`, on the node maps
+/// that `step` left; those node maps and its log are handed on unchanged.
+template <class Node>
+NodeStructure<Node> reactingStep(Side side, Meaningfull other, NodeStructure<Node> step) {
+  return mapResultWithNodes(
+      [side, other = std::move(other)](Node n, const MeaningfullNodes& nodes) {
+        reactTo(side, other, n, nodes);
+        return n;
+      },
+      std::move(step));
+}
+
+/// The branch node's reaction to a connected node of any kind, on either side.
 NodeStructure<BNode> addConnectedBranchNode(const DirectionAware<Meaningfull>& connected, NodeStructure<BNode> step);
 /// The goto's reaction: a reference to a connected text fill-in; other kinds leave `step` as it is.
 NodeStructure<Goto> addConnectedGoto(const DirectionAware<Meaningfull>& connected, NodeStructure<Goto> step);

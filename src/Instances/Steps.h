@@ -8,12 +8,6 @@
 
 namespace bp {
 
-/// The step that yields `value`, hands the node maps on unchanged and logs nothing.
-template <class T>
-NodeStructure<T> returning(T value) {
-  return pureResult(std::move(value));
-}
-
 /// The step that runs `step` once and yields `f` of its value and of the node maps it left; those
 /// node maps and its log are handed on unchanged. When `step` failed, so do all its parts.
 template <class F, class T>

@@ -71,8 +71,8 @@ template <class A>
 requires PosessingContent<A> && OneOfMeaningfull<A> NodeStructure<A> applyTemplate(NodeStructure<A> step) {
   return mapResultWithNodes(
       [](A v, const MeaningfullNodes& nodes) {
-        Meaningfull node = toMeaningfull(v);
-        return setContent(unescapeAndFill(node, fillInsFor(getTextFillinReferences(node), nodes)), std::move(v));
+        std::string filled = filledContent(toMeaningfull(v), nodes);
+        return setContent(std::move(filled), std::move(v));
       },
       std::move(step));
 }

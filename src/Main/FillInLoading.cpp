@@ -1,20 +1,20 @@
 #include "Main/FillInLoading.h"
 
-#include "FromXmlHtmlNodes/FillInLoading.h"
-
 namespace bp {
 
-std::vector<TextFillIn> loadTextFillIns(const FrontList<TextFillIn>& fillIns) {
+std::vector<TextFillIn> loadTextFillIns(const FrontList<TextFillIn>& fillIns, std::ostream& out, const FillInLoader& load) {
   std::vector<TextFillIn> loaded = emptyListIO();
   loaded.reserve(fillIns.size());
-  for (const TextFillIn& t : fillIns) loaded.push_back(loadTextFillIn(t));
+  for (const TextFillIn& t : fillIns) loaded.push_back(load(t, out));
   return loaded;
 }
 
-std::vector<std::pair<std::string, std::vector<TextFillIn>>> loadTextFillInMap(const NodeMap<TextFillIn>& map) {
+std::vector<std::pair<std::string, std::vector<TextFillIn>>> loadTextFillInMap(const NodeMap<TextFillIn>& map,
+                                                                               std::ostream& out,
+                                                                               const FillInLoader& load) {
   std::vector<std::pair<std::string, std::vector<TextFillIn>>> pairs;
   pairs.reserve(map.size());
-  for (const auto& [key, fillIns] : map) pairs.emplace_back(key, loadTextFillIns(fillIns));
+  for (const auto& [key, fillIns] : map) pairs.emplace_back(key, loadTextFillIns(fillIns, out, load));
   return pairs;
 }
 

@@ -1,20 +1,30 @@
 #pragma once
 // Loading the linked files of all text fill-ins, in key order.
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "FromXmlHtmlNodes/FillInLoading.h"
 #include "model/NodeMaps.h"
 
 namespace bp {
 
-/// Every key's fill-ins loaded, keys ascending, each list in its order; reads the linked files
-/// one after another and prints what loading prints.
-std::vector<std::pair<std::string, std::vector<TextFillIn>>> loadTextFillInMap(const NodeMap<TextFillIn>& map);
+/// Loads one fill-in, printing on the stream what loading prints: `loadTextFillIn`, or a stand-in
+/// where no file may be read.
+using FillInLoader = std::function<TextFillIn(const TextFillIn&, std::ostream&)>;
 
-/// The fill-ins loaded in order, each finished before the next begins.
-std::vector<TextFillIn> loadTextFillIns(const FrontList<TextFillIn>& fillIns);
+/// Every key's fill-ins loaded by `load`, keys ascending, each list in its order; reads the linked
+/// files one after another and prints on `out` what loading prints.
+std::vector<std::pair<std::string, std::vector<TextFillIn>>> loadTextFillInMap(const NodeMap<TextFillIn>& map,
+                                                                               std::ostream& out,
+                                                                               const FillInLoader& load = loadTextFillIn);
+
+/// The fill-ins loaded by `load` in order, each finished before the next begins.
+std::vector<TextFillIn> loadTextFillIns(const FrontList<TextFillIn>& fillIns, std::ostream& out,
+                                        const FillInLoader& load = loadTextFillIn);
 
 /// The map of the loaded pairs.
 NodeMap<TextFillIn> textFillInMap(std::vector<std::pair<std::string, std::vector<TextFillIn>>> pairs);

@@ -8,21 +8,17 @@
 #include <cstdio>
 #include <random>
 #include <streambuf>
-#include <system_error>
 #include <vector>
 
-#include "model/Failure.h"
+#include "base/Failure.h"
 
 namespace bp {
 
 namespace {
 
-/// The system's reason for the error number `err`.
-std::string reason(int err) { return std::error_code(err, std::generic_category()).message(); }
-
-/// The failure for a file-system error `err` met while `doing` something to the file `path`.
-Failure fileFailure(const std::string& doing, const std::string& path, int err) {
-  return Failure("cannot " + doing + " output file '" + path + "': " + reason(err));
+/// The failure for a file-system error `err` met while `doing` something to the output file `path`.
+Failure outputFailure(std::string_view doing, const std::string& path, int err) {
+  return fileFailure(doing, "output file", path, systemReason(err));
 }
 
 /// An output stream buffer that writes to a file descriptor and remembers the first write error.
@@ -100,13 +96,13 @@ class TemporaryFile {
       fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd_ < 0 && errno != EEXIST) break;
     }
-    if (fd_ < 0) throw fileFailure("create", target, errno);
+    if (fd_ < 0) throw outputFailure("create", target, errno);
     struct stat existing;
     if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
         ::fchmod(fd_, existing.st_mode & 07777) != 0) {
       const int err = errno;
       discard();
-      throw fileFailure("create", target, err);
+      throw outputFailure("create", target, err);
     }
   }
   TemporaryFile(const TemporaryFile&) = delete;
@@ -118,11 +114,11 @@ class TemporaryFile {
 
   /// Flushes the file to disk, closes it and renames it over the target.
   void commit() {
-    if (::fsync(fd_) != 0) throw fileFailure("write", target_, errno);
+    if (::fsync(fd_) != 0) throw outputFailure("write", target_, errno);
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) throw fileFailure("write", target_, errno);
-    if (::rename(path_.c_str(), target_.c_str()) != 0) throw fileFailure("replace", target_, errno);
+    if (::close(fd) != 0) throw outputFailure("write", target_, errno);
+    if (::rename(path_.c_str(), target_.c_str()) != 0) throw outputFailure("replace", target_, errno);
     path_.clear();
   }
 
@@ -151,12 +147,12 @@ void writeFileSafely(const std::string& path, const std::function<void(std::ostr
     produce(out);
     out.flush();
   } catch (const std::ios_base::failure&) {
-    if (buffer.error() != 0) throw fileFailure("write", path, buffer.error());
+    if (buffer.error() != 0) throw outputFailure("write", path, buffer.error());
     throw;
   }
   // A producer that swallowed the stream's exception still must not leave a short page.
-  if (buffer.error() != 0) throw fileFailure("write", path, buffer.error());
-  if (!out) throw Failure("cannot write output file '" + path + "': the page was not written whole");
+  if (buffer.error() != 0) throw outputFailure("write", path, buffer.error());
+  if (!out) throw fileFailure("write", "output file", path, "the page was not written whole");
   file.commit();
 }
 

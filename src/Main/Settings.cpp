@@ -1,51 +1,19 @@
 #include "Main/Settings.h"
 
-#include <cstdint>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "base/Failure.h"
 #include "document/Files.h"
-#include "model/Failure.h"
+#include "document/Utf8.h"
 
 namespace bp {
 
 namespace {
 
-// ---- reading the file ----
-
-/// The offset of the first byte that does not belong to a well-formed UTF-8 sequence, if any.
-/// Overlong forms, encoded surrogates and code points above U+10FFFF are not well-formed.
-std::optional<std::size_t> firstInvalidUtf8(std::string_view s) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
-  const auto continuation = [&](std::size_t i) { return i < s.size() && (byte(i) & 0xC0) == 0x80; };
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const std::uint8_t b = byte(i);
-    std::size_t length = 0;
-    std::uint8_t low = 0x80, high = 0xBF;  // the allowed range of the second byte
-    if (b < 0x80) length = 1;
-    else if (b >= 0xC2 && b <= 0xDF) length = 2;
-    else if (b == 0xE0) length = 3, low = 0xA0;
-    else if (b == 0xED) length = 3, high = 0x9F;
-    else if (b >= 0xE1 && b <= 0xEF) length = 3;
-    else if (b == 0xF0) length = 4, low = 0x90;
-    else if (b >= 0xF1 && b <= 0xF3) length = 4;
-    else if (b == 0xF4) length = 4, high = 0x8F;
-    else return i;
-    if (length > 1 && (i + 1 >= s.size() || byte(i + 1) < low || byte(i + 1) > high)) return i;
-    for (std::size_t k = 2; k < length; ++k)
-      if (!continuation(i + k)) return i;
-    i += length;
-  }
-  return std::nullopt;
-}
-
-/// Throws Failure, naming `what`, when `text` is not well-formed UTF-8.
-void requireUtf8(std::string_view text, const std::string& what) {
-  if (const auto at = firstInvalidUtf8(text))
-    throw Failure(what + " is not valid UTF-8 (byte " + std::to_string(*at) + ")");
-}
+/// The text of a settings byte sequence that is not UTF-8, telling the offset of the first bad byte.
+std::string notUtf8(std::size_t at) { return "not valid UTF-8 (byte " + std::to_string(at) + ")"; }
 
 // ---- parsing the first JSON value ----
 
@@ -67,13 +35,11 @@ class SettingsSax {
  public:
   using json = nlohmann::json;
 
-  /// The values gathered; meaningful only when the parse as a whole succeeded.
-  Settings result() const {
-    Settings s;
-    if (inputFile_) s.inputFileSetting = *inputFile_;
-    if (templateFile_) s.templateFileSetting = *templateFile_;
-    if (verbosity_) s.verbositySetting = *verbosity_;
-    return s;
+  /// The values gathered, each key's default where it gave none; meaningful only when the parse
+  /// as a whole succeeded.
+  TolvarConfig result() const {
+    return TolvarConfig{inputFile_.value_or(std::string(defaultInputFile)),
+                        templateFile_.value_or(std::string(defaultTemplateFile)), verbosity_.value_or(defaultVerbosity())};
   }
 
   bool null() { return scalar(); }
@@ -160,6 +126,22 @@ class SettingsSax {
 /// Whether the text opens with a UTF-8 byte-order mark, which is no JSON blank.
 bool startsWithByteOrderMark(std::string_view text) { return text.starts_with("\xEF\xBB\xBF"); }
 
+/// The settings that give every key its default.
+TolvarConfig defaultSettings() {
+  return TolvarConfig{std::string(defaultInputFile), std::string(defaultTemplateFile), defaultVerbosity()};
+}
+
+/// The settings from a text known to be UTF-8.
+TolvarConfig settingsFromUtf8(std::string_view text) {
+  // The JSON reader would skip a byte-order mark by itself; here it is no blank, so no value follows.
+  if (text.empty() || startsWithByteOrderMark(text)) return defaultSettings();
+  SettingsSax sax;
+  // Not strict: whatever follows the first complete value is never examined.
+  const bool parsed = nlohmann::json::sax_parse(text.begin(), text.end(), &sax, nlohmann::json::input_format_t::json,
+                                                /*strict=*/false);
+  return parsed ? sax.result() : defaultSettings();
+}
+
 }  // namespace
 
 std::vector<std::string> defaultVerbosity() { return {verbosityAll}; }
@@ -169,27 +151,16 @@ std::string settingsPath(const std::vector<std::string>& args) {
   return args.back();
 }
 
-Settings settingsFromText(std::string_view text) {
-  requireUtf8(text, "the settings text");
-  // The JSON reader would skip a byte-order mark by itself; here it is no blank, so no value follows.
-  if (text.empty() || startsWithByteOrderMark(text)) return Settings{};
-  SettingsSax sax;
-  // Not strict: whatever follows the first complete value is never examined.
-  const bool parsed = nlohmann::json::sax_parse(text.begin(), text.end(), &sax, nlohmann::json::input_format_t::json,
-                                                /*strict=*/false);
-  return parsed ? sax.result() : Settings{};
+TolvarConfig settingsFromText(std::string_view text) {
+  if (const std::optional<std::size_t> at = doc::firstInvalidUtf8(text)) throw Failure("the settings text is " + notUtf8(*at));
+  return settingsFromUtf8(text);
 }
 
-Settings readSettings(const std::string& path) {
+TolvarConfig readSettingsFile(const std::string& path) {
   const std::string bytes = doc::readFileBytes(path, "settings file");
-  requireUtf8(bytes, "settings file '" + path + "'");
-  return settingsFromText(bytes);
-}
-
-bool showAllDumps(const std::vector<std::string>& verbosity) { return holdsAll(verbosity); }
-
-TolvarConfig tolvarConfig(const Settings& s) {
-  return TolvarConfig{s.inputFileSetting, s.templateFileSetting, s.verbositySetting};
+  if (const std::optional<std::size_t> at = doc::firstInvalidUtf8(bytes))
+    throw fileFailure("read", "settings file", path, notUtf8(*at));
+  return settingsFromUtf8(bytes);
 }
 
 }  // namespace bp

@@ -10,14 +10,6 @@ namespace bp {
 
 namespace {
 
-/// The first node stored under `id` in `map`, if any.
-template <class T>
-const T* firstUnder(const NodeMap<T>& map, const std::string& id) {
-  auto it = map.find(id);
-  if (it == map.end() || it->second.empty()) return nullptr;
-  return &it->second.front();
-}
-
 Branch branchOf(std::string name, std::string option, PerBranchCommon common) {
   return B(std::move(name), std::move(option), std::move(common._pbc_content), std::move(common._pbc_next),
            common._pbc_displayOnNewPage, std::move(common._pbc_altContent), common._pbc_altContentTimeout,
@@ -32,7 +24,7 @@ std::vector<NextEntry> nextConnectionsLoop(const std::string& target, const Node
   for (const ConnectionOverSomething& c : related) {
     const auto* over = std::get_if<ConnectionOverGoto>(&c);
     if (!over || over->target.id == target) continue;
-    if (const Goto* g = firstUnder(gotos, over->gotoRef.id)) entries.emplace_back(*g, *over);
+    if (const Goto* g = newestUnder(gotos, over->gotoRef.id)) entries.emplace_back(*g, *over);
   }
   return entries;
 }
@@ -49,7 +41,7 @@ std::vector<std::string> nextNameTexts(const std::vector<NextEntry>& entries) {
 NodeStructure<PerBranchCommon> perBranchCommonOf(std::string target) {
   return NodeStructure<PerBranchCommon>([target = std::move(target)](const TolvarConfig&, MeaningfullNodes c) {
     PerBranchCommon common;
-    if (const BNode* t = firstUnder(c._bnodes, target)) {
+    if (const BNode* t = newestUnder(c._bnodes, target)) {
       common._pbc_content = t->_bn_content;
       common._pbc_displayOnNewPage = t->_bn_displayOnNewPage;
       common._pbc_randomNext = t->_bn_randomNext;
@@ -79,7 +71,7 @@ NodeStructure<std::optional<Branch>> connectionToBranch(ConnectionOverSomething 
       [](auto&& way) -> NodeStructure<std::optional<Branch>> {
         using W = std::decay_t<decltype(way)>;
         if constexpr (std::is_same_v<W, HangingConnection>) {
-          return returnResult(std::optional<Branch>{});
+          return pureResult(std::optional<Branch>{});
         } else if constexpr (std::is_same_v<W, DirectConnection>) {
           const std::string n = way.target.id;
           return mapResult([n](PerBranchCommon common) { return std::optional<Branch>(branchOf(n, n, std::move(common))); },
@@ -89,7 +81,7 @@ NodeStructure<std::optional<Branch>> connectionToBranch(ConnectionOverSomething 
           const std::string gotoId = way.gotoRef.id;
           return NodeStructure<std::optional<Branch>>([target, gotoId](const TolvarConfig& s, MeaningfullNodes c) {
             Outcome<PerBranchCommon> common = perBranchCommonOf(target).run(s, std::move(c));
-            const Goto* g = firstUnder(common.nodes.get()._goto, gotoId);
+            const Goto* g = newestUnder(common.nodes.get()._goto, gotoId);
             std::optional<Branch> b =
                 branchOf(gotoId + target, g ? g->_g_option : std::string{}, std::move(common.result).take());
             return Outcome<std::optional<Branch>>{std::move(b), std::move(common.nodes), std::move(common.log)};
@@ -100,7 +92,7 @@ NodeStructure<std::optional<Branch>> connectionToBranch(ConnectionOverSomething 
 }
 
 NodeStructure<std::vector<std::optional<Branch>>> returnEmptyList() {
-  return returnResult(std::vector<std::optional<Branch>>{});
+  return pureResult(std::vector<std::optional<Branch>>{});
 }
 
 NodeStructure<std::vector<std::optional<Branch>>> buildBranches(NodeStructure<std::vector<std::optional<Branch>>> seed,

@@ -88,7 +88,7 @@ NodeStructure<CollectedSet> collectBranchConnections() {
   return NodeStructure<CollectedSet>([](const TolvarConfig& s, MeaningfullNodes c) {
     CollectedSet set = foldBranchNodeMap(c._bnodes, nullptr);
     Log notes;
-    if (holdsAll(s._verbosity)) {
+    if (showAllDumps(s._verbosity)) {
       auto bnodes = std::make_shared<const NodeMap<BNode>>(c._bnodes);
       notes = Log::stream([bnodes](const Log::Sink& sink) { foldBranchNodeMap(*bnodes, &sink); });
     }

@@ -12,12 +12,13 @@ namespace bp {
 
 namespace {
 
-/// The step that logs, when `on`, one note: the quoted form of the text that `build` gives.
-/// The text is built while the stage runs; the run prints each stage's log before the next stage.
-NodeStructure<Unit> dumpStage(bool on, std::function<std::string(const MeaningfullNodes&)> build) {
-  return NodeStructure<Unit>([on, build = std::move(build)](const TolvarConfig&, MeaningfullNodes c) {
+/// The step that logs, when the settings show all dumps, one note: the quoted form of the text
+/// that `build` gives. The text is built while the stage runs; the run prints each stage's log
+/// before the next stage.
+NodeStructure<Unit> dumpStage(std::function<std::string(const MeaningfullNodes&)> build) {
+  return NodeStructure<Unit>([build = std::move(build)](const TolvarConfig& s, MeaningfullNodes c) {
     Log log;
-    if (on) {
+    if (showAllDumps(s._verbosity)) {
       const std::string text = build(c);
       std::string message;
       message.reserve(text.size() + text.size() / 8 + 2);
@@ -80,12 +81,12 @@ std::vector<std::string> showConnectionSet(std::vector<std::string> tail, const 
   return texts;
 }
 
-NodeStructure<Unit> dumpBNodes(bool showAllDumps) {
-  return dumpStage(showAllDumps, [](const MeaningfullNodes& c) { return joinGroups(dumpBNodeMap({}, c._bnodes)); });
+NodeStructure<Unit> dumpBNodes() {
+  return dumpStage([](const MeaningfullNodes& c) { return joinGroups(dumpBNodeMap({}, c._bnodes)); });
 }
 
-NodeStructure<Unit> dumpGotos(bool showAllDumps) {
-  return dumpStage(showAllDumps, [](const MeaningfullNodes& c) {
+NodeStructure<Unit> dumpGotos() {
+  return dumpStage([](const MeaningfullNodes& c) {
     std::vector<Goto> gotos = concatMapElems({}, c._goto);
     std::ranges::stable_sort(gotos, [](const Goto& a, const Goto& b) { return compareGoto(a, b) < 0; });
     std::string text;
@@ -94,20 +95,20 @@ NodeStructure<Unit> dumpGotos(bool showAllDumps) {
   });
 }
 
-NodeStructure<Unit> dumpConnections(bool showAllDumps) {
-  return dumpStage(showAllDumps, [](const MeaningfullNodes& c) {
+NodeStructure<Unit> dumpConnections() {
+  return dumpStage([](const MeaningfullNodes& c) {
     std::string text;
     for (const Connection& cn : c._connections) text += showConnection(cn) + '\n';
     return text;
   });
 }
 
-NodeStructure<Unit> dumpRandomNext(bool showAllDumps) {
-  return dumpStage(showAllDumps, [](const MeaningfullNodes& c) { return joinGroups(dumpRandomNextMap({}, c._randomNext)); });
+NodeStructure<Unit> dumpRandomNext() {
+  return dumpStage([](const MeaningfullNodes& c) { return joinGroups(dumpRandomNextMap({}, c._randomNext)); });
 }
 
-NodeStructure<Unit> dumpCollectedConnections(bool showAllDumps, CollectedSet set) {
-  return dumpStage(showAllDumps, [set = std::move(set)](const MeaningfullNodes&) {
+NodeStructure<Unit> dumpCollectedConnections(CollectedSet set) {
+  return dumpStage([set = std::move(set)](const MeaningfullNodes&) {
     std::string text;
     for (const std::string& line : showConnectionSet({}, set)) text += line + '\n';
     return text;

@@ -36,15 +36,17 @@ std::vector<T> concatMapElems(std::vector<T> tail, const NodeMap<T>& map) {
 /// The text form of every element of the set in listing order, then `tail`.
 std::vector<std::string> showConnectionSet(std::vector<std::string> tail, const CollectedSet& set);
 
-/// The branch-node map dump, when `showAllDumps` holds.
-NodeStructure<Unit> dumpBNodes(bool showAllDumps);
-/// The goto dump, sorted by position, when `showAllDumps` holds.
-NodeStructure<Unit> dumpGotos(bool showAllDumps);
-/// The connection list dump, when `showAllDumps` holds.
-NodeStructure<Unit> dumpConnections(bool showAllDumps);
-/// The random-next map dump, when `showAllDumps` holds.
-NodeStructure<Unit> dumpRandomNext(bool showAllDumps);
-/// The collected set dump, when `showAllDumps` holds.
-NodeStructure<Unit> dumpCollectedConnections(bool showAllDumps, CollectedSet set);
+// Each dump logs its one note when the verbosity of the settings shows all dumps, and nothing otherwise.
+
+/// The branch-node map dump.
+NodeStructure<Unit> dumpBNodes();
+/// The goto dump, sorted by position.
+NodeStructure<Unit> dumpGotos();
+/// The connection list dump.
+NodeStructure<Unit> dumpConnections();
+/// The random-next map dump.
+NodeStructure<Unit> dumpRandomNext();
+/// The collected set dump.
+NodeStructure<Unit> dumpCollectedConnections(CollectedSet set);
 
 }  // namespace bp

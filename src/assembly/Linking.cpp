@@ -72,8 +72,6 @@ NodeStructure<Meaningfull> linkNodeByConnectors(ConnectionList connectors, Meani
 }
 
 NodeStructure<std::vector<Meaningfull>> processShapes(std::vector<Meaningfull> shapes) {
-  // Linking, filling and content setting log nothing and, with attachments recording nothing,
-  // leave the node maps as they are: each shape is processed in place against the same maps.
   return NodeStructure<std::vector<Meaningfull>>([shapes = std::move(shapes)](const TolvarConfig& s, MeaningfullNodes c) {
     std::vector<Meaningfull> processed;
     processed.reserve(shapes.size());
@@ -81,7 +79,7 @@ NodeStructure<std::vector<Meaningfull>> processShapes(std::vector<Meaningfull> s
     for (const Meaningfull& shape : shapes) {
       Outcome<Meaningfull> linked = linkNodeByConnectors(nodes.get()._connections, shape).run(s, std::move(nodes));
       nodes = std::move(linked.nodes);
-      std::string filled = filledContent(linked.result.get(), nodes.get());
+      std::string filled = filledContent(linked.result.get(), nodes.get());  // from the node maps its linking left
       processed.push_back(setContent(std::move(filled), std::move(linked.result).take()));
     }
     return Outcome<std::vector<Meaningfull>>{std::move(processed), std::move(nodes), Log{}};

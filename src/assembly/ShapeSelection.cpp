@@ -8,6 +8,14 @@
 
 namespace bp {
 
+SelectedShapes selectShapes(const std::vector<doc::Node>& topLevel) {
+  const std::vector<const doc::Node*> all = allDocumentNodes(topLevel);
+  SelectedShapes selected;
+  selected.connections = drawingConnections(all);
+  selected.shapes = connectedShapes(all, connectorEndpoints(selected.connections));
+  return selected;
+}
+
 std::vector<const doc::Node*> allDocumentNodes(const std::vector<doc::Node>& topLevel) { return doc::descendants(topLevel); }
 
 std::vector<Connection> drawingConnections(const std::vector<const doc::Node*>& nodes) {

@@ -12,6 +12,15 @@ namespace bp {
 /// The attribute that carries a shape's id.
 inline constexpr const char* drawIdKey = "draw:id";
 
+/// What shape selection takes from a drawing.
+struct SelectedShapes {
+  std::vector<Meaningfull> shapes;       ///< the classified shapes that connectors touch, in document order
+  std::vector<Connection> connections;  ///< the drawing's connections, in document order
+};
+
+/// The drawing's connections and the shapes they touch, from its top-level nodes.
+SelectedShapes selectShapes(const std::vector<doc::Node>& topLevel);
+
 /// Every node below the top-level nodes, in document order.
 std::vector<const doc::Node*> allDocumentNodes(const std::vector<doc::Node>& topLevel);
 

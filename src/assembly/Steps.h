@@ -11,12 +11,6 @@ namespace bp {
 /// The empty log.
 inline const Log emptyLog{};
 
-/// The step that yields `a`, leaves the node maps and logs nothing.
-template <class A>
-auto returnResult(A&& a) {
-  return pureResult(std::forward<A>(a));
-}
-
 /// The step that yields nothing.
 inline NodeStructure<Unit> returnUnit() { return pureResult(Unit{}); }
 

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "document/Utf8.h"
+
 namespace bp::doc {
 namespace {
 
@@ -24,39 +26,6 @@ char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 /// Whether two names are equal ignoring ASCII case.
 bool sameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
-}
-
-/// The position of the first byte that does not belong to a well-formed UTF-8 sequence, or npos.
-std::size_t firstInvalidUtf8(std::string_view s) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  std::size_t i = 0;
-  while (i < s.size()) {
-    unsigned char b = byte(i);
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t length;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (b >= 0xC2 && b <= 0xDF) {
-      length = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      length = 3;  // no overlong forms, no surrogates
-      if (b == 0xE0) low = 0xA0;
-      if (b == 0xED) high = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      length = 4;  // no overlong forms, nothing above U+10FFFF
-      if (b == 0xF0) low = 0x90;
-      if (b == 0xF4) high = 0x8F;
-    } else {
-      return i;
-    }
-    if (i + length > s.size() || byte(i + 1) < low || byte(i + 1) > high) return i;
-    for (std::size_t k = 2; k < length; ++k)
-      if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return i;
-    i += length;
-  }
-  return std::string_view::npos;
 }
 
 /// Appends the UTF-8 form of the code point `c` to `out`.
@@ -356,8 +325,7 @@ ParseOutcome parseHtml(std::string_view bytes, const std::string& source) {
     auto [line, column] = lineAndColumn(bytes, at);
     return ParseError{source + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what};
   };
-  if (std::size_t bad = firstInvalidUtf8(bytes); bad != std::string_view::npos)
-    return rejected(bad, "bytes that are not UTF-8");
+  if (const std::optional<std::size_t> bad = firstInvalidUtf8(bytes)) return rejected(*bad, "bytes that are not UTF-8");
   try {
     return Reader(bytes).read();
   } catch (const Rejection& r) {

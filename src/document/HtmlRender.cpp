@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "document/Html.h"
-#include "model/Failure.h"
+#include "base/Failure.h"
 
 namespace bp::doc {
 namespace {

@@ -4,8 +4,8 @@
 
 namespace bp::doc {
 
-std::optional<std::string_view> attribute(const Element& e, std::string_view name) {
-  for (const Attribute& a : e.attributes)
+std::optional<std::string_view> attribute(const std::vector<Attribute>& attributes, std::string_view name) {
+  for (const Attribute& a : attributes)
     if (a.name == name) return a.value;
   return std::nullopt;
 }

@@ -55,8 +55,12 @@ using ParseOutcome = std::variant<Document, ParseError>;
 /// The element a node is, or null.
 inline const Element* asElement(const Node& n) { return std::get_if<Element>(&n); }
 
-/// The value of the first attribute named `name`, if any.
-std::optional<std::string_view> attribute(const Element& e, std::string_view name);
+/// The value of the first of `attributes` named exactly `name`, if any.
+std::optional<std::string_view> attribute(const std::vector<Attribute>& attributes, std::string_view name);
+/// The value of the element's first attribute named exactly `name`, if any.
+inline std::optional<std::string_view> attribute(const Element& e, std::string_view name) {
+  return attribute(e.attributes, name);
+}
 
 /// The text of a node: a text node's text, nothing for a comment, an element's children's texts joined.
 std::string textOf(const Node& n);

@@ -1,12 +1,13 @@
 #include "document/Xml.h"
 
-#include "model/Failure.h"
+#include "base/Failure.h"
 
 #include <libxml/SAX2.h>
 #include <libxml/entities.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlIO.h>
+#include <libxml/xmlversion.h>
 
 #include <algorithm>
 #include <climits>
@@ -176,8 +177,15 @@ void onComment(void* ctx, const xmlChar* value) {
   b.current().push_back(Comment{std::string(view(value))});
 }
 
+/// What the structured error handler receives: libxml2 2.12 made the error constant.
+#if LIBXML_VERSION >= 21200
+using ParserError = const xmlError*;
+#else
+using ParserError = xmlErrorPtr;
+#endif
+
 /// Keeps the parser's first error; warnings, and namespace complaints (names are not resolved), are ignored.
-void onError(void* ctx, xmlErrorPtr err) {
+void onError(void* ctx, ParserError err) {
   if (!ctx || !static_cast<xmlParserCtxtPtr>(ctx)->_private || !err || err->level < XML_ERR_ERROR ||
       err->domain == XML_FROM_NAMESPACE)
     return;
@@ -283,7 +291,7 @@ ParseOutcome read(std::string_view bytes, const std::string& source, const Eleme
 
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return ParseError{source + ":1:1: input too large"};
   std::unique_ptr<xmlParserCtxt, ContextDeleter> ctxt(xmlNewParserCtxt());
-  if (!ctxt) throw Failure("out of memory while reading " + source);
+  if (!ctxt) throw fileFailure("parse", "XML document", source, "out of memory");
 
   // Without entities the nodes take less than twice the input (a single-byte encoding can double
   // in UTF-8); the budget leaves room for that and for modest use of entities.
@@ -298,7 +306,7 @@ ParseOutcome read(std::string_view bytes, const std::string& source, const Eleme
   xmlParserInputPtr input = buffer ? xmlNewIOInputStream(ctxt.get(), buffer, XML_CHAR_ENCODING_NONE) : nullptr;
   if (!input) {
     if (buffer) xmlFreeParserInputBuffer(buffer);
-    throw Failure("out of memory while reading " + source);
+    throw fileFailure("parse", "XML document", source, "out of memory");
   }
   inputPush(ctxt.get(), input);
 

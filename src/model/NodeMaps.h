@@ -29,6 +29,23 @@ struct MeaningfullNodes {
   ConnectionList _connections;
 };
 
+/// The first node maps of a run: seven empty maps and the drawing's connections.
+inline MeaningfullNodes firstNodeMaps(ConnectionList connections) {
+  MeaningfullNodes first;
+  first._connections = std::move(connections);
+  return first;
+}
+
+/// The processing node maps: the inserted node maps with the goto map, the fill-in map and the
+/// connections replaced by those the goto stage and the fill-in loading made of them.
+inline MeaningfullNodes processingNodeMaps(MeaningfullNodes inserted, NodeMap<Goto> gotos, NodeMap<TextFillIn> fillIns,
+                                           ConnectionList connections) {
+  inserted._goto = std::move(gotos);
+  inserted._textFillIn = std::move(fillIns);
+  inserted._connections = std::move(connections);
+  return inserted;
+}
+
 /// The nested pair view of the eight fields: ((1, 2), (3, 4)), ((5, 6), (7, 8)).
 using MeaningfullNodesGeneric =
     std::pair<std::pair<std::pair<NodeMap<BNode>, NodeMap<Goto>>, std::pair<NodeMap<TextFillIn>, NodeMap<DisplayOnNewPageNode>>>,

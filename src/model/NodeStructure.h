@@ -8,8 +8,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/Failure.h"
 #include "model/Deferred.h"
-#include "model/Failure.h"
 #include "model/Log.h"
 #include "model/NodeMaps.h"
 #include "model/Settings.h"

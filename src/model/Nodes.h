@@ -108,6 +108,7 @@ inline Meaningfull IsRandomNext(RandomNext n) { return Meaningfull{std::in_place
 inline Meaningfull IsAutoContinue(AutoContinue n) { return Meaningfull{std::in_place_index<6>, std::move(n)}; }
 
 /// The payload of a variant's first alternative, when the value holds it.
+// Only the large sums (nodes, references, log entries) have it; a two-way sum is matched on instead.
 template <class... Ts>
   requires(sizeof...(Ts) >= 4)
 std::optional<std::variant_alternative_t<0, std::variant<Ts...>>> firstAlternativeOf(const std::variant<Ts...>& v) {

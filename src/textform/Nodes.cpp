@@ -4,18 +4,6 @@ namespace bp {
 
 namespace {
 
-/// Opens a record form: "(" at precedence 11 or more, then the record label such as "BN {".
-bool openRecord(std::string& out, int prec, std::string_view label) {
-  const bool wrap = openParen(out, prec >= argPrec);
-  out += label;
-  return wrap;
-}
-/// Closes a record form: "}", then ")" when it was opened with one.
-void closeRecord(std::string& out, bool wrap) {
-  out += '}';
-  closeParen(out, wrap);
-}
-
 // The alternatives of the node sum: the label and the node at precedence 11.
 void alternative(std::string& out, const BNode& n) {
   out += "IsBNode ";

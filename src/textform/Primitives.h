@@ -38,6 +38,27 @@ inline void closeParen(std::string& out, bool wrap) {
 
 /// A double quote, every character of the UTF-8 text escaped, a double quote.
 void quotedForm(std::string& out, std::string_view text);
+
+/// Opens a record form: "(" at precedence 11 or more, then the record label such as "BN {".
+inline bool openRecord(std::string& out, int prec, std::string_view label) {
+  const bool wrap = openParen(out, prec >= argPrec);
+  out += label;
+  return wrap;
+}
+/// Closes a record form: "}", then ")" when it was opened with one.
+inline void closeRecord(std::string& out, bool wrap) {
+  out += '}';
+  closeParen(out, wrap);
+}
+
+/// A positional form with one text field: the label (such as "TxR ") and the quoted text, in
+/// parentheses at precedence 11 or more.
+inline void labelledTextForm(std::string& out, int prec, std::string_view label, std::string_view text) {
+  const bool wrap = openParen(out, prec >= argPrec);
+  out += label;
+  quotedForm(out, text);
+  closeParen(out, wrap);
+}
 /// "False" or "True".
 void boolForm(std::string& out, bool value);
 /// The decimal digits of an unsigned 32-bit number.

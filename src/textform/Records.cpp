@@ -9,20 +9,12 @@ namespace bp {
 
 namespace {
 
-/// A positional form of one text field: the label and the quoted text, in parentheses at 11 or more.
-void oneTextForm(std::string& out, int prec, std::string_view label, std::string_view text) {
-  const bool wrap = openParen(out, prec >= argPrec);
-  out += label;
-  quotedForm(out, text);
-  closeParen(out, wrap);
-}
-
 // The alternatives of a template and of a log entry.
-void alternative(std::string& out, int prec, const TplData& t) { oneTextForm(out, prec, "TplData ", t.text); }
-void alternative(std::string& out, int prec, const TplCache& t) { oneTextForm(out, prec, "TplCache ", t.text); }
-void alternative(std::string& out, int prec, const OtherError& e) { oneTextForm(out, prec, "OtherError ", e.message); }
-void alternative(std::string& out, int prec, const Note& e) { oneTextForm(out, prec, "Note ", e.message); }
-void alternative(std::string& out, int prec, const Dump& e) { oneTextForm(out, prec, "Dump ", e.message); }
+void alternative(std::string& out, int prec, const TplData& t) { labelledTextForm(out, prec, "TplData ", t.text); }
+void alternative(std::string& out, int prec, const TplCache& t) { labelledTextForm(out, prec, "TplCache ", t.text); }
+void alternative(std::string& out, int prec, const OtherError& e) { labelledTextForm(out, prec, "OtherError ", e.message); }
+void alternative(std::string& out, int prec, const Note& e) { labelledTextForm(out, prec, "Note ", e.message); }
+void alternative(std::string& out, int prec, const Dump& e) { labelledTextForm(out, prec, "Dump ", e.message); }
 void alternative(std::string& out, int, const ApplicationLogEmpty&) { out += "ApplicationLogEmpty"; }
 
 /// A node map: "fromList " and its entries in key order, each key quoted and its nodes by `nodes`.
@@ -34,8 +26,7 @@ void nodeMapForm(std::string& out, const NodeMap<T>& map, const NodesForm& nodes
 }  // namespace
 
 void showsPrecBranch(std::string& out, int prec, const Branch& b) {
-  const bool wrap = openParen(out, prec >= argPrec);
-  out += "B {_b_name = ";
+  const bool wrap = openRecord(out, prec, "B {_b_name = ");
   quotedForm(out, b._b_name);
   out += ", _b_option = ";
   quotedForm(out, b._b_option);
@@ -57,8 +48,7 @@ void showsPrecBranch(std::string& out, int prec, const Branch& b) {
   showListTemplate(out, b._b_buildFromTamplate);
   out += ", _b_overrideNext = ";
   optionalForm(out, 0, b._b_overrideNext, quotedFormAt);
-  out += '}';
-  closeParen(out, wrap);
+  closeRecord(out, wrap);
 }
 
 void showsPrecTemplate(std::string& out, int prec, const Template& t) {
@@ -70,8 +60,7 @@ void showsPrecApplicationLog(std::string& out, int prec, const ApplicationLog& e
 }
 
 void showsPrecMeaningfullNodes(std::string& out, int prec, const MeaningfullNodes& n) {
-  const bool wrap = openParen(out, prec >= argPrec);
-  out += "MeaningfullNodes {_bnodes = ";
+  const bool wrap = openRecord(out, prec, "MeaningfullNodes {_bnodes = ");
   nodeMapForm(out, n._bnodes, [](std::string& o, const FrontList<BNode>& l) { showListBNode(o, l); });
   out += ", _goto = ";
   nodeMapForm(out, n._goto, [](std::string& o, const FrontList<Goto>& l) { showListGoto(o, l); });
@@ -89,8 +78,7 @@ void showsPrecMeaningfullNodes(std::string& out, int prec, const MeaningfullNode
               [](std::string& o, const FrontList<AutoContinue>& l) { showListAutoContinue(o, l); });
   out += ", _connections = ";
   showListConnection(out, n._connections);
-  out += '}';
-  closeParen(out, wrap);
+  closeRecord(out, wrap);
 }
 
 std::string showBranch(const Branch& b) { return outermostForm(showsPrecBranch, b); }

@@ -7,14 +7,6 @@ namespace bp {
 
 namespace {
 
-/// A positional form of one text field: the label and the quoted text.
-void referenceForm(std::string& out, int prec, std::string_view label, const std::string& id) {
-  const bool wrap = openParen(out, prec >= argPrec);
-  out += label;
-  quotedForm(out, id);
-  closeParen(out, wrap);
-}
-
 // The alternatives of the reference sum: the label and the reference at precedence 11.
 void alternative(std::string& out, const BNodeReference& r) {
   out += "IsBNodeReference ";
@@ -72,21 +64,21 @@ void sumForm(std::string& out, int prec, const Variant& v) {
 }  // namespace
 
 void showsPrecTextFillInReference(std::string& out, int prec, const TextFillInReference& r) {
-  referenceForm(out, prec, "TxR ", r.id);
+  labelledTextForm(out, prec, "TxR ", r.id);
 }
-void showsPrecGotoReference(std::string& out, int prec, const GotoReference& r) { referenceForm(out, prec, "GR ", r.id); }
-void showsPrecBNodeReference(std::string& out, int prec, const BNodeReference& r) { referenceForm(out, prec, "BNR ", r.id); }
+void showsPrecGotoReference(std::string& out, int prec, const GotoReference& r) { labelledTextForm(out, prec, "GR ", r.id); }
+void showsPrecBNodeReference(std::string& out, int prec, const BNodeReference& r) { labelledTextForm(out, prec, "BNR ", r.id); }
 void showsPrecDisplayOnNewPageNodeReference(std::string& out, int prec, const DisplayOnNewPageNodeReference& r) {
-  referenceForm(out, prec, "DONPR ", r.id);
+  labelledTextForm(out, prec, "DONPR ", r.id);
 }
 void showsPrecAltContentReference(std::string& out, int prec, const AltContentReference& r) {
-  referenceForm(out, prec, "ACR ", r.id);
+  labelledTextForm(out, prec, "ACR ", r.id);
 }
 void showsPrecRandomNextReference(std::string& out, int prec, const RandomNextReference& r) {
-  referenceForm(out, prec, "RNR ", r.id);
+  labelledTextForm(out, prec, "RNR ", r.id);
 }
 void showsPrecAutoContinueReference(std::string& out, int prec, const AutoContinueReference& r) {
-  referenceForm(out, prec, "AUCR ", r.id);
+  labelledTextForm(out, prec, "AUCR ", r.id);
 }
 void showsPrecMeaningfullReferences(std::string& out, int prec, const MeaningfullReferences& r) { sumForm(out, prec, r); }
 void showsPrecConnectionOverSomething(std::string& out, int prec, const ConnectionOverSomething& c) {

@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "capabilities_support.h"
+#include "assembly/Linking.h"
+#include "Instances_support.h"
 
 namespace bp {
 namespace {
@@ -40,7 +41,7 @@ struct Reaction {
 /// The node after reacting to `connected` alone, with the check that the node maps stay as they were.
 std::string reactOnce(const Meaningfull& node, DirectionAware<Meaningfull> connected) {
   const MeaningfullNodes store = everyKindStore();
-  Ran<Meaningfull> o = runStep(addConnectedNode(std::move(connected), returning(node)), store);
+  Ran<Meaningfull> o = runStep(addConnectedNode(std::move(connected), pureResult(node)), store);
   EXPECT_EQ(describeStore(o.nodes), describeStore(store));
   EXPECT_TRUE(o.log.isEmpty());
   EXPECT_EQ(o.result.index(), node.index());
@@ -99,22 +100,91 @@ TEST(Reactions, TheStepRunsOnceAndItsLogComesThroughUnchanged) {
       addConnectedNode(to(IsTextFillIn(fillIn("T1", "n", "c"))), countedStep(IsBNode(bnode("B1")), {"x", "y"}, runs)),
       everyKindStore());
   EXPECT_EQ(*runs, 1);
-  EXPECT_EQ(notesOf(o.log), (Lines{"x", "y"}));
+  EXPECT_EQ(logLines(o.log), (Lines{"x", "y"}));
   EXPECT_EQ(describe(o.result), "BNode B1 content '' text [T1] branch []");
 
   o = runStep(addConnectedNode(to(IsBNode(bnode("B2"))), countedStep(IsRandomNext({"R1"}), {"z"}, runs)));
   EXPECT_EQ(*runs, 2);
-  EXPECT_EQ(notesOf(o.log), (Lines{"z"}));
+  EXPECT_EQ(logLines(o.log), (Lines{"z"}));
 }
 
 TEST(Reactions, LaterReactionsReplaceReferencesAndStandInFront) {
-  NodeStructure<Meaningfull> step = returning(IsBNode(bnode("B1")));
+  NodeStructure<Meaningfull> step = pureResult(IsBNode(bnode("B1")));
   for (const Meaningfull& m : {IsAltContentNode(altContent("A1")), IsAltContentNode(altContent("A2")),
                                IsAutoContinue(AUC("U1", 1)), IsBNode(bnode("B2")), IsBNode(bnode("B2")),
                                IsDisplayOnNewPageNode({"D1"}), IsDisplayOnNewPageNode({"D1"}), IsGoto(gotoNode("G1"))})
     step = addConnectedNode(to(m), std::move(step));
   EXPECT_EQ(describe(runStep(step, everyKindStore()).result),
             "BNode B1 content '' text [] branch [over G1 to B3, direct B2, direct B2] newPage alt A2 auto U1");
+}
+
+// ---- one reaction behind every entry point ----
+
+/// The node `node` after the named operation that its reaction to `connected` on `side` names (the
+/// step left as it was where the node does not react), run on `maps`, which it may change.
+Meaningfull throughNamedOperation(const Meaningfull& node, const Meaningfull& connected, Side side, MeaningfullNodes& maps) {
+  auto run = [&maps]<class N>(NodeStructure<N> step) {
+    Ran<N> o = runStep(step, maps);
+    maps = std::move(o.nodes);
+    return toMeaningfull(o.result);
+  };
+  if (const BNode* b = std::get_if<BNode>(&node)) {
+    const NodeStructure<BNode> step = pureResult(*b);
+    switch (connected.index()) {
+      case 0: return run(side == Side::AtEnd ? connectOverGoto(connected, step) : step);
+      case 1: return run(attachTextFillIn(connected, step));
+      case 2: return run(connectOverGoto(connected, step));
+      case 3: return run(setDisplayOnNewPage(connected, step));
+      case 4: return run(attachAltContentToBranch(connected, step));
+      case 5: return run(setRandomNext(connected, step));
+      default: return run(attachAutoContinueToBranch(connected, step));
+    }
+  }
+  if (const Goto* g = std::get_if<Goto>(&node)) return run(attachTextFillIn(connected, pureResult(*g)));
+  if (const AltContent* a = std::get_if<AltContent>(&node)) return run(attachTextFillIn(connected, pureResult(*a)));
+  return run(pureResult(node));
+}
+
+TEST(Reactions, TheRunsLinkingTheReactionStepAndTheNamedOperationsAgreeForEveryKindAndSide) {
+  // The node x of one kind and the node y of another, joined by one connector either way round; y
+  // also leads to the branch node z, so that a goto y leads somewhere.
+  auto ofKind = [](std::size_t kind, const std::string& id) {
+    const std::vector<Meaningfull> kinds = {IsBNode(bnode(id, "${n}")),
+                                            IsTextFillIn(fillIn(id, "n", "c")),
+                                            IsGoto(gotoNode(id, "${n}")),
+                                            IsDisplayOnNewPageNode({id}),
+                                            IsAltContentNode(altContent(id, "${n}")),
+                                            IsRandomNext({id}),
+                                            IsAutoContinue(AUC(id, 3))};
+    return kinds[kind];  // in the tag order of the node sum
+  };
+  std::size_t changed = 0;
+  for (std::size_t nodeKind = 0; nodeKind < std::variant_size_v<Meaningfull>; ++nodeKind)
+    for (std::size_t otherKind = 0; otherKind < std::variant_size_v<Meaningfull>; ++otherKind)
+      for (Side side : {Side::AtEnd, Side::AtStart}) {
+        const Meaningfull x = ofKind(nodeKind, "x"), y = ofKind(otherKind, "y");
+        SCOPED_TRACE(describe(x) + (side == Side::AtEnd ? " -> " : " <- ") + describe(y));
+        const Connection joining = side == Side::AtEnd ? Cn("x", "y") : Cn("y", "x");
+        const MeaningfullNodes maps = storeOf({x, y, IsBNode(bnode("z"))}, {joining, Cn("y", "z")});
+
+        Ran<Meaningfull> linked = runStep(linkNodeByConnectors(maps._connections, x), maps);
+        DirectionAware<Meaningfull> marked = side == Side::AtEnd ? DirectionAware<Meaningfull>{ToA<Meaningfull>{y}}
+                                                                 : DirectionAware<Meaningfull>{FromA<Meaningfull>{y}};
+        Ran<Meaningfull> reacted = runStep(addConnectedNode(marked, pureResult(x)), maps);
+        MeaningfullNodes namedMaps = maps;
+        const Meaningfull named = throughNamedOperation(x, y, side, namedMaps);
+
+        EXPECT_EQ(describe(reacted.result), describe(linked.result));
+        EXPECT_EQ(describe(named), describe(linked.result));
+        EXPECT_EQ(describeStore(reacted.nodes), describeStore(linked.nodes));
+        EXPECT_EQ(describeStore(namedMaps), describeStore(linked.nodes));
+        EXPECT_EQ(describeStore(linked.nodes), describeStore(maps));
+        EXPECT_EQ(namedMaps._connections, linked.nodes._connections);
+        if (describe(linked.result) != describe(x)) ++changed;
+      }
+  // A branch node reacts to every kind on both sides but to a branch node only at the end side; a
+  // goto and an alternative-content node react to a text fill-in on both sides.
+  EXPECT_EQ(changed, 13u + 2u + 2u);
 }
 
 // ---- connections over gotos ----
@@ -124,7 +194,7 @@ std::string overGoto(std::vector<Connection> connections, std::vector<std::strin
   std::vector<Meaningfull> nodes = {IsGoto(gotoNode("G1")), IsTextFillIn(fillIn("T1", "n", "c"))};
   for (std::string& b : branchNodes) nodes.push_back(IsBNode(bnode(std::move(b))));
   Ran<BNode> o =
-      runStep(connectOverGoto(IsGoto(gotoNode("G1")), returning(bnode("B1"))), storeOf(nodes, std::move(connections)));
+      runStep(connectOverGoto(IsGoto(gotoNode("G1")), pureResult(bnode("B1"))), storeOf(nodes, std::move(connections)));
   return describeList(o.result._bn_branchRelated);
 }
 
@@ -159,7 +229,7 @@ TEST(ConnectOverGoto, NamesTheNewestBranchNodeUnderTheEnd) {
 
 TEST(ConnectOverGoto, ReadsTheNodeMapsThatTheStepLeft) {
   const MeaningfullNodes later = storeOf({IsBNode(bnode("B2"))}, {Cn("G1", "B2")});
-  NodeStructure<BNode> step = thenStep(writeNodes(later), returning(bnode("B1")));
+  NodeStructure<BNode> step = thenStep(writeNodes(later), pureResult(bnode("B1")));
   Ran<BNode> o = runStep(connectOverGoto(IsGoto(gotoNode("G1")), step), MeaningfullNodes{});
   EXPECT_EQ(describeList(o.result._bn_branchRelated), "[over G1 to B2]");
   EXPECT_EQ(describeStore(o.nodes), describeStore(later));
@@ -169,19 +239,19 @@ TEST(ConnectOverGoto, OtherKindsReturnTheStepAsItWas) {
   for (const Meaningfull& m : everyKind()) {
     if (std::holds_alternative<BNode>(m) || std::holds_alternative<Goto>(m)) continue;
     SCOPED_TRACE(describe(m));
-    EXPECT_EQ(describe(runStep(connectOverGoto(m, returning(bnode("B1"))), everyKindStore()).result),
+    EXPECT_EQ(describe(runStep(connectOverGoto(m, pureResult(bnode("B1"))), everyKindStore()).result),
               "BNode B1 content '' text [] branch []");
   }
 }
 
 TEST(ConnectOverGoto, StepFormsOfAddConnection) {
   const MeaningfullNodes store = everyKindStore();
-  Ran<BNode> b = runStep(addConnection(IsGoto(gotoNode("G1")), std::nullopt, returning(bnode("B1"))), store);
+  Ran<BNode> b = runStep(addConnection(IsGoto(gotoNode("G1")), std::nullopt, pureResult(bnode("B1"))), store);
   EXPECT_EQ(describeList(b.result._bn_branchRelated), "[over G1 to B3]");
   Ran<Meaningfull> m =
-      runStep(addConnection(IsBNode(bnode("B2")), std::nullopt, returning(IsBNode(bnode("B1")))), store);
+      runStep(addConnection(IsBNode(bnode("B2")), std::nullopt, pureResult(IsBNode(bnode("B1")))), store);
   EXPECT_EQ(describe(m.result), "BNode B1 content '' text [] branch [direct B2]");
-  m = runStep(addConnection(IsBNode(bnode("B2")), std::nullopt, returning(IsGoto(gotoNode("G5")))), store);
+  m = runStep(addConnection(IsBNode(bnode("B2")), std::nullopt, pureResult(IsGoto(gotoNode("G5")))), store);
   EXPECT_EQ(describe(m.result), "Goto G5 option '' text []");
 }
 
@@ -194,7 +264,7 @@ TEST(Attachment, TwoConnectorsToOneFillInGiveTwoReferencesAndLeaveTheMaps) {
   Meaningfull linked = linkNode(IsBNode(bnode("B1", "${n}")), maps);
   EXPECT_EQ(describe(linked), "BNode B1 content '${n}' text [T1, T1] branch []");
   EXPECT_EQ(describeStore(maps), before);
-  EXPECT_EQ(runStep(templatedContentOf(returning(linked)), maps).result, "x");
+  EXPECT_EQ(runStep(templatedContentOf(pureResult(linked)), maps).result, "x");
 }
 
 TEST(Attachment, ASecondNodeConnectedToTheSameFillInGainsOneReference) {
@@ -221,7 +291,7 @@ TEST(Attachment, ManyNodesSharingOneFillInEachGainOneReference) {
   for (std::size_t i = 1; i < nodes.size() - 2; ++i) {
     Meaningfull linked = linkNode(nodes[i], maps);
     ASSERT_EQ(getTextFillinReferences(linked).size(), 1u) << describe(linked);
-    EXPECT_EQ(runStep(templatedContentOf(returning(linked)), maps).result, "x");
+    EXPECT_EQ(runStep(templatedContentOf(pureResult(linked)), maps).result, "x");
   }
   EXPECT_EQ(describeStore(maps), before);
 }
@@ -230,25 +300,25 @@ TEST(Attachment, AttachedAltContentAndAutoContinueAreFoundByReference) {
   MeaningfullNodes maps = storeOf({IsAltContentNode(altContent("A1", "alt")), IsAutoContinue(AUC("U1", 5))});
   NodeStructure<BNode> step = attachAutoContinueToBranch(
       IsAutoContinue(AUC("U1", 5)),
-      attachAltContentToBranch(IsAltContentNode(altContent("A1", "alt")), returning(bnode("B1"))));
+      attachAltContentToBranch(IsAltContentNode(altContent("A1", "alt")), pureResult(bnode("B1"))));
   EXPECT_EQ(runStep(altContentOf(step), maps).result.size(), 1u);
   EXPECT_EQ(runStep(autoContinueOf(step), maps).result.front()._auc_timeout, 5u);
-  EXPECT_TRUE(runStep(altContentOf(returning(bnode("B1"))), maps).result.empty());
+  EXPECT_TRUE(runStep(altContentOf(pureResult(bnode("B1"))), maps).result.empty());
   // The forms that take the record itself, on a step of any node.
-  Ran<Meaningfull> m = runStep(attachAltContent(altContent("A1"), returning(IsBNode(bnode("B1")))), maps);
+  Ran<Meaningfull> m = runStep(attachAltContent(altContent("A1"), pureResult(IsBNode(bnode("B1")))), maps);
   EXPECT_EQ(getAltContentReference(m.result), ACR("A1"));
-  m = runStep(attachAutoContinue(AUC("U1", 5), returning(IsGoto(gotoNode("G1")))), maps);
+  m = runStep(attachAutoContinue(AUC("U1", 5), pureResult(IsGoto(gotoNode("G1")))), maps);
   EXPECT_EQ(describe(m.result), "Goto G1 option '' text []");
   EXPECT_EQ(describeStore(m.nodes), describeStore(maps));
 }
 
 TEST(Attachment, AcceptTextRelatedTakesOnlyFillIns) {
   Ran<Meaningfull> m =
-      runStep(acceptTextRelated(fillIn("T1", "n", "c"), returning(IsAltContentNode(altContent("A1")))));
+      runStep(acceptTextRelated(fillIn("T1", "n", "c"), pureResult(IsAltContentNode(altContent("A1")))));
   EXPECT_EQ(describe(m.result), "AltContent A1 content '' text [T1]");
-  m = runStep(acceptTextRelated(IsBNode(bnode("T1")), returning(IsAltContentNode(altContent("A1")))));
+  m = runStep(acceptTextRelated(IsBNode(bnode("T1")), pureResult(IsAltContentNode(altContent("A1")))));
   EXPECT_EQ(describe(m.result), "AltContent A1 content '' text []");
-  m = runStep(acceptTextRelated(fillIn("T1", "n", "c"), returning(IsRandomNext({"R1"}))));
+  m = runStep(acceptTextRelated(fillIn("T1", "n", "c"), pureResult(IsRandomNext({"R1"}))));
   EXPECT_EQ(describe(m.result), "RandomNext R1");
 }
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "base/Failure.h"
 #include "document/Html.h"
 #include "document/HtmlRender.h"
 #include "document_support.h"
-#include "model/Failure.h"
 
 using namespace bp::doc;
 using document_test::html;

@@ -2,14 +2,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "Main/Settings.h"
-#include "model/Failure.h"
+#include "base/Failure.h"
 
 namespace bp {
 namespace {
 
 const std::vector<std::string> all{"all"};
+
+/// The three fields of a settings record, to compare records.
+std::tuple<std::string, std::string, std::vector<std::string>> fields(const TolvarConfig& c) {
+  return {c._inputFile, c._templateFile, c._verbosity};
+}
 
 struct SettingsCase {
   const char* name;
@@ -25,10 +31,10 @@ class SettingsText : public testing::TestWithParam<SettingsCase> {};
 
 TEST_P(SettingsText, GivesEachKeyOrItsDefault) {
   const SettingsCase& c = GetParam();
-  const Settings s = settingsFromText(c.text);
-  EXPECT_EQ(s.inputFileSetting, c.inputFile);
-  EXPECT_EQ(s.templateFileSetting, c.templateFile);
-  EXPECT_EQ(s.verbositySetting, c.verbosity);
+  const TolvarConfig s = settingsFromText(c.text);
+  EXPECT_EQ(inputFileSetting(s), c.inputFile);
+  EXPECT_EQ(templateFileSetting(s), c.templateFile);
+  EXPECT_EQ(verbositySetting(s), c.verbosity);
 }
 
 const std::string full = R"({"inputFile":"d.fodg","templateFile":"t.html","verbosity":[]})";
@@ -107,7 +113,7 @@ TEST(SettingsPath, IsTheLastArgument) {
 }
 
 TEST(TolvarConfig, TakesTheThreeSettingsInOrder) {
-  const TolvarConfig c = tolvarConfig(Settings{"d.fodg", "t.html", {"x"}});
+  const TolvarConfig c = settingsFromText(R"({"verbosity":["x"],"templateFile":"t.html","inputFile":"d.fodg"})");
   EXPECT_EQ(c._inputFile, "d.fodg");
   EXPECT_EQ(c._templateFile, "t.html");
   EXPECT_EQ(c._verbosity, std::vector<std::string>{"x"});
@@ -131,14 +137,14 @@ class SettingsFile : public testing::Test {
 };
 
 TEST_F(SettingsFile, IsReadWhole) {
-  EXPECT_EQ(readSettings(write(full)), (Settings{"d.fodg", "t.html", {}}));
+  EXPECT_EQ(fields(readSettingsFile(write(full))), fields(TolvarConfig{"d.fodg", "t.html", {}}));
 }
 
 TEST_F(SettingsFile, FailuresNameTheFile) {
   const std::string missing = (dir_ / "missing.json").string();
   for (const std::string& path : {missing, dir_.string(), write("{}\xFF")}) {
     try {
-      readSettings(path);
+      readSettingsFile(path);
       ADD_FAILURE() << "no failure for " << path;
     } catch (const Failure& f) {
       EXPECT_NE(std::string(f.what()).find(path), std::string::npos) << f.what();

@@ -8,7 +8,7 @@
 #include "FromXmlHtmlNodes/ElementQueries.h"
 #include "FromXmlHtmlNodes/GotoPosition.h"
 #include "FromXmlHtmlNodes/Shapes.h"
-#include "model/Failure.h"
+#include "base/Failure.h"
 
 namespace bp {
 namespace {

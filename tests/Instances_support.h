@@ -10,20 +10,15 @@
 
 #include "Instances/Instances.h"
 #include "model/NodeStructure.h"
+#include "test_support.h"
 
 namespace bp::test {
 
-inline BNode bnode(std::string name, std::string content = "") {
-  return BN(std::move(name), {}, {}, std::move(content), false, std::nullopt, false, std::nullopt);
-}
 inline Goto gotoNode(std::string id, std::string option = "") {
   return G(std::move(option), {}, std::move(id), std::nullopt, std::optional<Point>{});
 }
 inline Goto gotoAt(std::string id, double x, double y) {
   return G("", {}, std::move(id), std::nullopt, std::optional<Point>{Point{x, y}});
-}
-inline TextFillIn fillIn(std::string id, std::string name, std::string content) {
-  return Tx(std::move(content), std::move(name), std::move(id), std::nullopt);
 }
 inline AltContent altContent(std::string id, std::string content = "") {
   return AC(std::move(id), {}, std::move(content), std::nullopt);
@@ -64,13 +59,6 @@ NodeStructure<T> countedStep(T value, std::vector<std::string> notes, std::share
       });
 }
 
-/// The messages of the notes in a log, in order.
-inline std::vector<std::string> notesOf(const Log& log) {
-  std::vector<std::string> out;
-  for (const ApplicationLog& e : log.entries()) out.push_back(logLineText(e));
-  return out;
-}
-
 /// Links `node` to the nodes at the other ends of its connectors, connector by connector in list
 /// order, as the graph assembly does; `maps` become the node maps the attachments leave.
 inline Meaningfull linkNode(Meaningfull node, MeaningfullNodes& maps) {
@@ -84,7 +72,7 @@ inline Meaningfull linkNode(Meaningfull node, MeaningfullNodes& maps) {
       for (Meaningfull& y : lookupById(c._cn_start, maps)) others.push_back(FromA<Meaningfull>{std::move(y)});
     }
     for (DirectionAware<Meaningfull>& y : others) {
-      Ran<Meaningfull> o = runStep(addConnectedNode(std::move(y), returning(std::move(node))), std::move(maps));
+      Ran<Meaningfull> o = runStep(addConnectedNode(std::move(y), pureResult(std::move(node))), std::move(maps));
       node = std::move(o.result);
       maps = std::move(o.nodes);
     }

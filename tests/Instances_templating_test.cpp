@@ -4,7 +4,7 @@
 
 #include <ranges>
 
-#include "capabilities_support.h"
+#include "Instances_support.h"
 
 namespace bp {
 namespace {
@@ -18,7 +18,7 @@ std::string filled(std::string content, std::vector<std::string> references, std
   b._bn_textRelated = FrontList<TextFillInReference>::fromRange(references | std::views::transform(TxR));
   std::vector<Meaningfull> nodes;
   for (TextFillIn& f : fills) nodes.push_back(IsTextFillIn(std::move(f)));
-  return runStep(templatedContentOf(returning(b)), storeOf(nodes)).result;
+  return runStep(templatedContentOf(pureResult(b)), storeOf(nodes)).result;
 }
 
 struct FillCase {
@@ -69,11 +69,11 @@ TEST(Templating, TheDisplayableTextOfEachKind) {
   AltContent a = altContent("A1", "alt ${a}");
   a._ac_textRelated = {TxR("ta")};
   const MeaningfullNodes store = storeOf({IsTextFillIn(fillIn("ta", "a", "x"))});
-  EXPECT_EQ(runStep(templatedContentOf(returning(IsGoto(g))), store).result, "go x");
-  EXPECT_EQ(runStep(templatedContentOf(returning(a)), store).result, "alt x");
+  EXPECT_EQ(runStep(templatedContentOf(pureResult(IsGoto(g))), store).result, "go x");
+  EXPECT_EQ(runStep(templatedContentOf(pureResult(a)), store).result, "alt x");
   for (const Meaningfull& m : {IsTextFillIn(fillIn("ta", "a", "x")), IsDisplayOnNewPageNode({"D"}), IsRandomNext({"R"}),
                                IsAutoContinue(AUC("U", 1))})
-    EXPECT_EQ(runStep(templatedContentOf(returning(m)), store).result, "");
+    EXPECT_EQ(runStep(templatedContentOf(pureResult(m)), store).result, "");
 }
 
 TEST(Templating, TheStepRunsOnceWithItsLogAndMaps) {
@@ -82,7 +82,7 @@ TEST(Templating, TheStepRunsOnceWithItsLogAndMaps) {
                                    storeOf({IsRandomNext({"R"})}));
   EXPECT_EQ(*runs, 1);
   EXPECT_EQ(o.result, ">");
-  EXPECT_EQ(notesOf(o.log), (std::vector<std::string>{"n"}));
+  EXPECT_EQ(logLines(o.log), (std::vector<std::string>{"n"}));
   EXPECT_EQ(describeStore(o.nodes), (std::vector<std::string>{"R: RandomNext R"}));
 }
 
@@ -90,17 +90,17 @@ TEST(Templating, ApplyTemplateAndTheLookupsOfFillIns) {
   BNode b = bnode("B1", "${a} &lt;");
   b._bn_textRelated = {TxR("ta"), TxR("none"), TxR("ta")};
   const MeaningfullNodes store = storeOf({IsTextFillIn(fillIn("ta", "a", "1")), IsTextFillIn(fillIn("ta", "a", "2"))});
-  EXPECT_EQ(runStep(applyTemplate(returning(b)), store).result._bn_content, "2 <");
-  EXPECT_EQ(runStep(applyTemplate(returning(IsBNode(b))), store).result.index(), 0u);
+  EXPECT_EQ(runStep(applyTemplate(pureResult(b)), store).result._bn_content, "2 <");
+  EXPECT_EQ(runStep(applyTemplate(pureResult(IsBNode(b))), store).result.index(), 0u);
 
-  std::vector<TextFillIn> fills = runStep(getTextRelatedMa(returning(b)), store).result;
+  std::vector<TextFillIn> fills = runStep(getTextRelatedMa(pureResult(b)), store).result;
   std::vector<std::string> contents;
   for (const TextFillIn& f : fills) contents.push_back(f._tx_content);
   EXPECT_EQ(contents, (std::vector<std::string>{"2", "1", "2", "1"}));
-  EXPECT_TRUE(runStep(resolveTextRelated(returning(IsRandomNext({"ta"}))), store).result.empty());
+  EXPECT_TRUE(runStep(resolveTextRelated(pureResult(IsRandomNext({"ta"}))), store).result.empty());
 
-  EXPECT_EQ(runStep(findTextFillin(returning(std::string("ta"))), store).result->_tx_content, "2");
-  EXPECT_FALSE(runStep(findTextFillin(returning(std::string("tb"))), store).result.has_value());
+  EXPECT_EQ(runStep(findTextFillin(pureResult(std::string("ta"))), store).result->_tx_content, "2");
+  EXPECT_FALSE(runStep(findTextFillin(pureResult(std::string("tb"))), store).result.has_value());
 }
 
 TEST(Templating, ReplaceAllTakesOccurrencesLeftToRightWithoutOverlap) {

@@ -6,9 +6,9 @@
 
 #include "Main/OutputFile.h"
 #include "ToXmlHtmlNodes/OutputPage.h"
+#include "base/Failure.h"
 #include "document/Html.h"
 #include "document_support.h"
-#include "model/Failure.h"
 
 namespace bp {
 namespace {

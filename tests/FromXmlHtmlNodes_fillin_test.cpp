@@ -3,14 +3,14 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
 #include "FromXmlHtmlNodes/FillInLoading.h"
-#include "model/Failure.h"
+#include "base/Failure.h"
 
 namespace bp {
 namespace {
@@ -35,12 +35,11 @@ class ReaderFillIn : public testing::Test {
   }
   /// A fill-in linked to `path`.
   static TextFillIn linked(const std::string& path) { return Tx("own", "playerName", "t1", path); }
-  /// Loads `fillIn`, returning what it printed on standard output.
+  /// Loads `fillIn`, returning what it printed.
   static std::string loadPrinting(const TextFillIn& fillIn, TextFillIn& loaded) {
-    testing::internal::CaptureStdout();
-    loaded = loadTextFillIn(fillIn);
-    std::cout.flush();
-    return testing::internal::GetCapturedStdout();
+    std::ostringstream printed;
+    loaded = loadTextFillIn(fillIn, printed);
+    return printed.str();
   }
 
   fs::path dir_;
@@ -110,7 +109,8 @@ TEST_F(ReaderFillIn, UnreadableFileIsAFailureNamingFileAndReason) {
                                 {dir_.string(), "Is a directory"}};
   for (const Case& c : cases) {
     try {
-      loadTextFillIn(linked(c.path));
+      std::ostringstream printed;
+      loadTextFillIn(linked(c.path), printed);
       ADD_FAILURE() << c.path << " was read";
     } catch (const Failure& f) {
       std::string message = f.what();

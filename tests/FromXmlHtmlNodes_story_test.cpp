@@ -17,7 +17,7 @@ namespace {
 /// The story drawing, parsed once.
 const doc::Document& storyDrawing() {
   static const doc::Document drawing = [] {
-    const std::string path = std::string(BRANCHPAGE_FIXTURES) + "/reader/story.fodg";
+    const std::string path = std::string(BRANCHPAGE_EXAMPLES) + "/story/drawing.fodg";
     std::ifstream in(path, std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "FromXmlHtmlNodes/Numbers.h"
-#include "model/Failure.h"
+#include "base/Failure.h"
 
 namespace bp {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "capabilities_support.h"
+#include "Instances_support.h"
 
 namespace bp {
 namespace {
@@ -159,12 +159,12 @@ TEST(PureInstances, FlagStepRunsItsStepOnceWhateverTheNode) {
       setDisplayOnNewPage(IsDisplayOnNewPageNode({"D1"}), countedStep(IsGoto(gotoNode("G1")), {"a", "b"}, runs)));
   EXPECT_EQ(*runs, 1);
   EXPECT_EQ(describe(o.result), "Goto G1 option '' text []");
-  EXPECT_EQ(notesOf(o.log), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(logLines(o.log), (std::vector<std::string>{"a", "b"}));
 
   Ran<BNode> b = runStep(setRandomNext(IsRandomNext({"R1"}), countedStep(bnode("B1"), {"c"}, runs)));
   EXPECT_EQ(*runs, 2);
   EXPECT_TRUE(b.result._bn_randomNext);
-  EXPECT_EQ(notesOf(b.log), (std::vector<std::string>{"c"}));
+  EXPECT_EQ(logLines(b.log), (std::vector<std::string>{"c"}));
 }
 
 TEST(PureInstances, IntoAndOutOfTheSums) {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <set>
 
-#include "capabilities_support.h"
+#include "Instances_support.h"
 
 namespace bp {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "capabilities_support.h"
+#include "Instances_support.h"
 
 namespace bp {
 namespace {

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "Main/OutputFile.h"
-#include "model/Failure.h"
+#include "base/Failure.h"
 
 namespace bp {
 namespace {

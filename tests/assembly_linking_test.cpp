@@ -4,16 +4,17 @@
 #include <vector>
 
 #include "assembly/Linking.h"
+#include "test_support.h"
 #include "textform/Nodes.h"
 
 using namespace bp;
+using bp::test::bnode;
+using bp::test::fillIn;
 
 namespace {
 
 const TolvarConfig settings{"in.fodg", "t.html", {}};
 
-BNode bnode(std::string name, std::string content = "") { return BNode{std::move(name), {}, {}, std::move(content), false, {}, false, {}}; }
-TextFillIn fillIn(std::string id, std::string name, std::string content) { return TextFillIn{std::move(content), std::move(name), std::move(id), std::nullopt}; }
 
 /// Both insertions and the processing between them, as the run does them.
 struct Assembled {

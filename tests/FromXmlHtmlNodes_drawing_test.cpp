@@ -27,8 +27,8 @@ std::string selection(const doc::ParseOutcome& parsed) {
   return out;
 }
 
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(BRANCHPAGE_FIXTURES) + "/" + name, std::ios::binary);
+std::string example(const std::string& name) {
+  std::ifstream in(std::string(BRANCHPAGE_EXAMPLES) + "/" + name, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
@@ -70,6 +70,6 @@ TEST(DrawingReading, KeepsWhatTheReaderUsesAndNothingElse) {
 }
 
 TEST(DrawingReading, TheStoryGivesTheSameSelection) {
-  const std::string story = fixture("reader/story.fodg");
+  const std::string story = example("story/drawing.fodg");
   EXPECT_EQ(selection(parseDrawing(story, "story.fodg")), selection(doc::parseXml(story, "story.fodg")));
 }

@@ -1,0 +1,39 @@
+#pragma once
+// One conversion of a parsed drawing and template: every stage of a run, in its order, from the
+// shapes to the written page. The program, the benchmarks and the fuzz targets all convert with it.
+
+#include <functional>
+#include <ostream>
+#include <string_view>
+
+#include "Main/FillInLoading.h"
+#include "document/Node.h"
+#include "model/Settings.h"
+
+namespace bp {
+
+/// Writes the page into the stream it is given, piece by piece as it is rendered.
+using PageWriter = std::function<void(std::ostream&)>;
+/// Where the page goes: given the writer once, after the whole log has been printed, it opens its
+/// destination and lets the writer fill it.
+using PageSink = std::function<void(const PageWriter&)>;
+/// Told the name of each stage of a conversion when the stage has ended (used to measure them).
+using StageHook = std::function<void(std::string_view stage)>;
+
+/// Where a conversion's output goes, and how it reads linked files.
+struct ConversionSinks {
+  std::ostream& out;                          ///< the log lines, and the messages of linked files that do not parse
+  PageSink page;                              ///< where the page is written
+  FillInLoader loadFillIn = loadTextFillIn;   ///< how each linked fill-in is loaded
+  StageHook afterStage = {};                  ///< told of every stage that has ended
+};
+
+/// Converts the drawing with the template under `settings`: selects the shapes and connections,
+/// inserts them, loads the linked fill-ins, unifies the gotos, links and fills every shape, inserts
+/// them again, prints each stage's log as it ends (dumps and notes as the verbosity says), builds
+/// the branches, and then hands the page to `sinks.page`. The drawing is taken over, so that its
+/// nodes are released once the shapes are selected. Failures of the stages are thrown as Failure.
+void convertDrawing(doc::Document drawing, const doc::Document& page, const TolvarConfig& settings,
+                    const ConversionSinks& sinks);
+
+}  // namespace bp

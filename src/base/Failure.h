@@ -1,0 +1,23 @@
+#pragma once
+// The one exception type for failures the program does not handle, and the one form of the
+// messages of failures about a file. Every layer uses it; it depends on nothing of the program.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace bp {
+
+/// A failure that ends the run: its message goes to standard error, the exit status is 1.
+struct Failure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+/// The system's reason for the error number `err`, as the C library words it.
+std::string systemReason(int err);
+
+/// The failure "cannot VERB WHAT 'FILE': REASON", such as "cannot open drawing 'a.fodg': No such
+/// file or directory": what could not be done, to which file, and why.
+Failure fileFailure(std::string_view verb, std::string_view what, std::string_view file, std::string_view reason);
+
+}  // namespace bp

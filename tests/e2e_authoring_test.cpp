@@ -1,0 +1,401 @@
+// End-to-end runs of the small drawings with which the README explains how a drawing becomes a
+// page (tests/fixtures/authoring): one test per rule an author relies on, a table where a rule has
+// several cases.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/Html.h"
+#include "e2e_support.h"
+
+namespace fs = std::filesystem;
+using bp::testing::RunResult;
+
+namespace {
+
+/// One textual change to a file: the first occurrence of `from` becomes `to`.
+struct Edit {
+  std::string file, from, to;
+};
+
+/// A working directory holding the authoring drawings, their template and their linked file.
+class Desk : public bp::testing::TempDir {
+ public:
+  Desk() : TempDir("branchpage-authoring") { fs::copy(fs::path(BRANCHPAGE_FIXTURES) / "authoring", dir()); }
+
+  /// Applies an edit; a text that is not there fails the test, so a row never tests the fixture unchanged.
+  void apply(const Edit& e) const {
+    std::string text = read(e.file);
+    const std::size_t at = text.find(e.from);
+    ASSERT_NE(at, std::string::npos) << e.file << " holds no " << e.from;
+    write(e.file, text.replace(at, e.from.size(), e.to));
+  }
+
+  /// Converts `drawing` with the template and the verbosity (a JSON value) given.
+  RunResult convert(const std::string& drawing, const std::string& verbosity,
+                    const std::string& tmpl = "template.html") const {
+    write("settings.json", "{\"inputFile\": \"" + drawing + "\", \"templateFile\": \"" + tmpl + "\", \"verbosity\": " + verbosity + "}");
+    return run();
+  }
+
+  /// Converts `drawing` quietly and returns its page; a run that fails or prints fails the test.
+  std::string pageOf(const std::string& drawing, const std::string& tmpl = "template.html") const {
+    RunResult r = convert(drawing, "[]", tmpl);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out + r.err, "");
+    return read(drawing + ".html");
+  }
+};
+
+/// What a page holds between `start` and the next "</div>": the inside of one placeholder.
+std::string inside(const std::string& page, const std::string& start) {
+  const std::size_t from = page.find(start);
+  if (from == std::string::npos) return "(no " + start + ")";
+  const std::size_t begin = from + start.size();
+  return page.substr(begin, page.find("</div>", begin) - begin);
+}
+
+/// The names of the branches in a page's data placeholder, in page order.
+std::vector<std::string> branchNames(const std::string& page) {
+  std::vector<std::string> names;
+  auto parsed = bp::doc::parseHtml(inside(page, "<div id='data' hidden>"), "data");
+  if (const auto* d = std::get_if<bp::doc::Document>(&parsed))
+    for (const bp::doc::Node& n : d->nodes)
+      if (const auto* e = bp::doc::asElement(n)) names.emplace_back(bp::doc::attribute(*e, "value").value_or("?"));
+  return names;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+const std::string hallDisplay =
+    "<data value='content_id5'>You stand in the <b>hall</b>.</data>"
+    "<data value='option_id2id4'>Open the door</data><data value='option_id3id10'>Go upstairs</data>";
+
+}  // namespace
+
+// The first story of the README, as its page holds it: a branch per way into a scene, each with its
+// option, content and next list, and the display of the first.
+TEST(AuthoringEndToEnd, FirstStoryPage) {
+  Desk desk;
+  const std::string page = desk.pageOf("start.fodg");
+  EXPECT_EQ(inside(page, "<div id='data' hidden>"),
+            "<data value='id5'><data value='option'>id5</data><data value='content'>You stand in the <b>hall</b>.</data>"
+            "<data value='next'><param value='id2id4'><param value='id3id10'></data></data>"
+            "<data value='id3id10'><data value='option'>Go upstairs</data><data value='content'>A dusty attic.</data>"
+            "<data value='next'></data></data>"
+            "<data value='id2id4'><data value='option'>Open the door</data><data value='content'>A quiet garden.</data>"
+            "<data value='next'></data></data>");
+  EXPECT_EQ(inside(page, "<div id='display'>"), hallDisplay);
+  EXPECT_NE(page.find("<script src='player.js' defer></script>"), std::string::npos) << page;
+}
+
+// A branch is one way into a scene: a direct connector from a scene, or a goto. The page shows the
+// branch of a direct connector first; without one, the goto branch of the smallest scene id.
+TEST(AuthoringEndToEnd, BranchesAreTheWaysIntoScenes) {
+  struct Row {
+    const char* rule;
+    const char* drawing;
+    std::vector<Edit> edits;
+    std::vector<std::string> branches;  // in page order
+    std::string display;
+    std::string absent;  // a text of the drawing that must not reach the page
+  };
+  const std::vector<Row> rows = {
+      {"nothing leads into the hall: it has no branch; id10 sorts before id4", "nostart.fodg", {}, {"id3id10", "id2id4"},
+       "<data value='content_id3id10'>A dusty attic.</data>", "You stand in the"},
+      {"a start scene leads directly to the hall: the hall is shown first, the start scene nowhere", "start.fodg", {},
+       {"id5", "id3id10", "id2id4"}, hallDisplay, ">Start<"},
+      {"a title that is not exactly a keyword drops the shape, and the way through it",
+       "start.fodg",
+       {{"start.fodg", "<svg:title>node</svg:title>\n     <svg:desc>A quiet garden.",
+         "<svg:title>Node</svg:title>\n     <svg:desc>A quiet garden."}},
+       {"id5", "id3id10"},
+       "<data value='content_id5'>You stand in the <b>hall</b>.</data><data value='option_id3id10'>Go upstairs</data>",
+       "A quiet garden."},
+      {"start -> hall -> cellar, both direct: the cellar is shown first, and it is no option of the hall", "direct.fodg",
+       {}, {"id3", "id2"}, "<data value='content_id3'>The cellar.</data>", "<param value='id3'>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.rule);
+    Desk desk;
+    for (const Edit& e : row.edits) desk.apply(e);
+    const std::string page = desk.pageOf(row.drawing);
+    EXPECT_EQ(branchNames(page), row.branches);
+    EXPECT_EQ(inside(page, "<div id='display'>"), row.display);
+    EXPECT_EQ(page.find(row.absent), std::string::npos);
+  }
+}
+
+// A scene's options are its gotos, top to bottom and then left to right; a goto without a position
+// comes first. A goto leads to the end of the first connector that leaves it; an option back to the
+// scene itself is left out, though its branch is on the page.
+TEST(AuthoringEndToEnd, OptionsFollowTheGotoPositions) {
+  Desk desk;
+  const std::string page = desk.pageOf("options.fodg");
+  EXPECT_EQ(inside(page, "<div id='display'>"),
+            "<data value='content_id2'>A crossroads.</data>"
+            "<data value='option_id7id9'>Anywhere</data>"     // no position
+            "<data value='option_id4id9'>North-west</data>"   // x 2, y 2
+            "<data value='option_id3id9'>North-east</data>"   // x 10, y 2
+            "<data value='option_id6id9'>Middle</data>"       // rotated: translate (5cm 5cm)
+            "<data value='option_id5id9'>South</data>");      // x 1, y 8; its second connector, to the sea, is not used
+  EXPECT_EQ(branchNames(page),
+            (std::vector<std::string>{"id2", "id8id2", "id3id9", "id4id9", "id5id9", "id6id9", "id7id9"}));
+  EXPECT_EQ(page.find("The sea."), std::string::npos);
+}
+
+// Gotos whose shape texts are the same are one goto: the first in the file. Its option text and its
+// position count; it leads where the first connector leaving any of them leads.
+TEST(AuthoringEndToEnd, GotosWithOneMarkAreOne) {
+  struct Row {
+    const char* rule;
+    std::vector<Edit> edits;
+    std::vector<std::string> branches;
+    std::string display;
+    std::vector<std::string> absent;
+  };
+  const std::vector<Row> rows = {
+      {"Knock and Ring the bell are both marked inside: the door shows Knock, below Run away, leading inside",
+       {},
+       {"id2", "id4id5", "id3id6"},
+       "<data value='content_id2'>A locked door.</data><data value='option_id4id5'>Run away</data>"
+       "<data value='option_id3id6'>Knock</data>",
+       {"Ring the bell", "A hidden room."}},
+      {"marks differ in letter case: two gotos, and the door's option is Ring the bell",
+       {{"marks.fodg", "<text:p>inside</text:p>\n    </draw:ellipse>\n    <draw:rect draw:name=\"hidden\"",
+         "<text:p>Inside</text:p>\n    </draw:ellipse>\n    <draw:rect draw:name=\"hidden\""}},
+       {"id2", "id4id5", "id3id6", "id7id8"},
+       "<data value='content_id2'>A locked door.</data><data value='option_id7id8'>Ring the bell</data>"
+       "<data value='option_id4id5'>Run away</data>",
+       {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.rule);
+    Desk desk;
+    for (const Edit& e : row.edits) desk.apply(e);
+    const std::string page = desk.pageOf("marks.fodg");
+    EXPECT_EQ(branchNames(page), row.branches);
+    EXPECT_EQ(inside(page, "<div id='display'>"), row.display);
+    for (const std::string& text : row.absent) EXPECT_EQ(page.find(text), std::string::npos) << text;
+  }
+}
+
+// A fill-in fills the placeholders of the scenes, gotos and alternative contents it is connected
+// to, and no others; a linked file's body text takes the place of the fill-in's own text.
+TEST(AuthoringEndToEnd, FillInsFillWhatTheyAreConnectedTo) {
+  struct Row {
+    const char* rule;
+    std::vector<Edit> edits;
+    std::vector<std::string> present;
+  };
+  const std::vector<Row> rows = {
+      {"hero is connected to the hall, the goto and the hall's alternative content; place links place.html",
+       {},
+       {"<data value='content'>Hello Anna.</data>", "<data value='option'>Follow Anna</data>",
+        "<data value='option_id4id5'>Follow Anna</data>", "<data value='altContent'>Too late, Anna.</data>",
+        "<data value='content'>You reach the old mill, ${hero}.</data>",
+        "<data value='altContent'>${hero} waits at ${place}.</data>"}},
+      {"a linked file without body text leaves the fill-in's own text",
+       {{"place.html", "<body><p>the <b>old</b> mill</p></body>", "<body></body>"}},
+       {"<data value='content'>You reach somewhere, ${hero}.</data>"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.rule);
+    Desk desk;
+    for (const Edit& e : row.edits) desk.apply(e);
+    const std::string page = desk.pageOf("fillins.fodg");
+    for (const std::string& text : row.present) EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
+  }
+}
+
+// Descriptions are HTML; one the reader rejects shows as its message followed by the text.
+TEST(AuthoringEndToEnd, DescriptionsAreHtml) {
+  struct Row {
+    const char* rule;
+    std::string description;  // as LibreOffice writes it into the file
+    std::string content;      // the garden branch's content on the page
+  };
+  const std::vector<Row> rows = {
+      {"markup typed into the description", "A &lt;i&gt;quiet&lt;/i&gt; garden.", "A <i>quiet</i> garden."},
+      {"&lt; and &gt; typed as text work as < and >", "A &amp;lt;i&amp;gt;quiet&amp;lt;/i&amp;gt; garden.",
+       "A <i>quiet</i> garden."},
+      {"a stray end tag", "A quiet&lt;/i&gt; garden.",
+       "id2id4:1:8: end tag &lt;/i&gt; closes no open elementA quiet&lt;/i&gt; garden."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.rule);
+    Desk desk;
+    desk.apply({"start.fodg", "<svg:desc>A quiet garden.</svg:desc>", "<svg:desc>" + row.description + "</svg:desc>"});
+    const std::string page = desk.pageOf("start.fodg");
+    EXPECT_NE(page.find("<data value='option'>Open the door</data><data value='content'>" + row.content + "</data>"),
+              std::string::npos)
+        << page;
+  }
+}
+
+// What the timers and markers connected to a scene put into each branch into it.
+TEST(AuthoringEndToEnd, TimersAndMarkersGoIntoTheBranchData) {
+  const std::string head =
+      "<data value='id3id4'><data value='option'>Climb</data><data value='content'>On the ledge.</data>"
+      "<data value='next'><param value='id5id6'></data><param value='displayOnNewPage'>";
+  const std::string alt = "<data value='altContent'>You slip back down.</data>";
+  const std::string tail = "<param value='randomNext'><data value='autoContinue'>15</data></data>";
+  // A second alternative content for the ledge, and its connector.
+  const std::string secondAlt =
+      "    <draw:rect draw:style-name=\"gr4\" draw:text-style-name=\"P4\" xml:id=\"id11\" draw:id=\"id11\" "
+      "draw:layer=\"layout\" svg:width=\"4cm\" svg:height=\"1.8cm\" svg:x=\"15cm\" svg:y=\"12cm\">\n"
+      "     <svg:title>altContent</svg:title>\n     <svg:desc>You fall.</svg:desc>\n     <text:p>Wait 9 s</text:p>\n"
+      "    </draw:rect>\n";
+  const std::string fallConnector =
+      "    <draw:connector draw:style-name=\"gr5\" draw:text-style-name=\"P1\" draw:layer=\"layout\" draw:type=\"line\" "
+      "svg:x1=\"17cm\" svg:y1=\"12cm\" svg:x2=\"17cm\" svg:y2=\"4cm\" draw:start-shape=\"id11\" draw:end-shape=\"id4\" "
+      "svg:d=\"M17000 12000L17000 4000\" svg:viewBox=\"0 0 1 8001\">\n     <text:p/>\n    </draw:connector>\n";
+  struct Row {
+    const char* rule;
+    std::vector<Edit> edits;
+    std::string branch;
+  };
+  const std::vector<Row> rows = {
+      {"every kind connected; the digits of after 1.5 s make 15", {},
+       head + alt + "<data value='altContentTimeout'>20</data>" + tail},
+      {"an alternative content without digits has no timeout",
+       {{"extras.fodg", "<text:p>Wait 20 s</text:p>", "<text:p>Wait</text:p>"}}, head + alt + tail},
+      {"an auto-continue without digits puts nothing on the page",
+       {{"extras.fodg", "<text:p>after 1.5 s</text:p>", "<text:p>soon</text:p>"}},
+       head + alt + "<data value='altContentTimeout'>20</data><param value='randomNext'></data>"},
+      {"of two alternative contents, the one whose connector comes later in the file counts",
+       {{"extras.fodg", "   </draw:page>", secondAlt + fallConnector + "   </draw:page>"}},
+       head + "<data value='altContent'>You fall.</data><data value='altContentTimeout'>9</data>" + tail},
+      {"the same with its connector first: the first alternative content counts",
+       {{"extras.fodg", "   </draw:page>", secondAlt + "   </draw:page>"},
+        {"extras.fodg", "    <draw:connector", fallConnector + "    <draw:connector"}},
+       head + alt + "<data value='altContentTimeout'>20</data>" + tail},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.rule);
+    Desk desk;
+    for (const Edit& e : row.edits) desk.apply(e);
+    const std::string page = desk.pageOf("extras.fodg");
+    EXPECT_NE(page.find(row.branch + "<data value='id5id6'>"), std::string::npos) << page;
+  }
+}
+
+// The branches go into the elements with the ids data and display only when these are direct
+// children of the body of a top-level html element; otherwise the page has none, and nothing says
+// so. The page holds data only: a script it has comes from the template.
+TEST(AuthoringEndToEnd, TemplateTakesTheBranchesOnlyAsBodyChildren) {
+  struct Row {
+    const char* rule;
+    std::string tmpl;
+    bool placed;
+  };
+  const std::vector<Row> rows = {
+      {"the fixture's template, with its script", bp::testing::readText(fs::path(BRANCHPAGE_FIXTURES) / "authoring/template.html"), true},
+      {"any element will do", "<html><body><section id=\"data\"></section><p id=\"display\"></p></body></html>", true},
+      {"inside a main element", "<html><body><main><div id=\"data\"></div><div id=\"display\"></div></main></body></html>", false},
+      {"tags in capitals", "<HTML><BODY><div id=\"data\"></div><div id=\"display\"></div></BODY></HTML>", false},
+      {"no html and body", "<div id=\"data\"></div><div id=\"display\"></div>", false},
+      {"ids in capitals", "<html><body><div id=\"DATA\"></div><div id=\"Display\"></div></body></html>", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.rule);
+    Desk desk;
+    desk.write("page.html", row.tmpl);
+    const std::string page = desk.pageOf("start.fodg", "page.html");
+    EXPECT_EQ(page.find("<data value='id5'>") != std::string::npos, row.placed) << page;
+    EXPECT_EQ(page.find(hallDisplay) != std::string::npos, row.placed) << page;
+    EXPECT_EQ(page.find("<script") != std::string::npos, row.tmpl.find("<script") != std::string::npos) << page;
+  }
+}
+
+// The debug log: the scenes, the gotos, the connectors and the random-next shapes, one line each;
+// then for each scene, in id order, a line listing it, the ways collected before it, its own ways
+// and the ways collected after it; last the collected ways, one line.
+TEST(AuthoringEndToEnd, DebugLogShowsItsBlocksInOrder) {
+  Desk desk;
+  RunResult r = desk.convert("start.fodg", "[\"all\"]");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> log = lines(r.out);
+  // One letter per line: B scenes, G gotos, C connectors, R random-next, L a scene's list, s before,
+  // c its own ways, a after, W the collected ways.
+  std::string kinds;
+  for (const std::string& line : log) {
+    const std::pair<const char*, char> prefixes[] = {{"\"\\n - BN {", 'B'}, {"\"\\n - G {", 'G'}, {"\"Cn {", 'C'},
+                                                     {"\"\"", 'R'},         {"\"[BN {", 'L'},     {"\"s-", 's'},
+                                                     {"\"c-", 'c'},         {"\"s'-", 'a'},       {"\"DirectConnection", 'W'}};
+    char kind = '?';
+    for (auto [prefix, letter] : prefixes)
+      if (line.starts_with(prefix)) kind = letter;
+    kinds += kind;
+  }
+  // Scenes id10 (attic), id11 (start), id4 (garden), id5 (hall): each writes the ways so far twice.
+  EXPECT_EQ(kinds, "BGCR" "Lca" "Lscaa" "Lsscaaa" "Lssscc" "aaa" "W");
+  // What a scene's block lists as collected before it is what the block before it listed after.
+  std::vector<std::string> after;
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    if (kinds[i] != 'L') continue;
+    std::vector<std::string> before, now;
+    for (std::size_t j = i + 1; j < log.size() && kinds[j] != 'L' && kinds[j] != 'W'; ++j) {
+      if (kinds[j] == 's') before.push_back(log[j].substr(3));
+      if (kinds[j] == 'a') now.push_back(log[j].substr(4));
+    }
+    EXPECT_EQ(before, after) << log[i];
+    after = now;
+  }
+
+  // The bundled example: twelve scenes and thirteen ways.
+  Desk story;
+  fs::copy(fs::path(BRANCHPAGE_EXAMPLES) / "story", story.dir(), fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+  RunResult all = story.convert("drawing.fodg", "[\"all\"]");
+  ASSERT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(lines(all.out).size(), 255u);
+  EXPECT_EQ(all.out.size(), 36128u);
+}
+
+// Settings that cannot be read fall back to the defaults without a word: a drawing that cannot be
+// opened under the name input.fodg means the settings' inputFile was not read.
+TEST(AuthoringEndToEnd, SettingsMistakesFallBackWithoutAWord) {
+  struct Row {
+    const char* rule;
+    std::string settings;
+    int status;
+    std::string errorMentions;  // each word on standard error, in order
+    std::size_t logLines;
+  };
+  const std::string rest = "\"templateFile\": \"template.html\", \"verbosity\": []";
+  const std::vector<Row> rows = {
+      {"a trailing comma", "{\"inputFile\": \"start.fodg\", " + rest + ",}", 1, "cannot open drawing input.fodg", 0},
+      {"a misspelt key", "{\"inputfile\": \"start.fodg\", " + rest + "}", 1, "cannot open drawing input.fodg", 0},
+      {"a name without quotes", "{\"inputFile\": start.fodg, " + rest + "}", 1, "cannot open drawing input.fodg", 0},
+      {"a misspelt template key", "{\"inputFile\": \"start.fodg\", \"template\": \"template.html\"}", 1,
+       "cannot open template tmp.html", 0},
+      {"a misspelt verbosity key: the log is on", "{\"inputFile\": \"start.fodg\", \"templateFile\": \"template.html\", \"verbose\": []}",
+       0, "", 29},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.rule);
+    Desk desk;
+    desk.write("settings.json", row.settings);
+    RunResult r = desk.run();
+    EXPECT_EQ(r.status, row.status);
+    EXPECT_EQ(lines(r.out).size(), row.logLines);
+    std::size_t at = 0;
+    std::istringstream words(row.errorMentions);
+    for (std::string w; words >> w; at += w.size()) {
+      at = r.err.find(w, at);
+      ASSERT_NE(at, std::string::npos) << w << " in " << r.err;
+    }
+    if (row.status == 0) {
+      EXPECT_EQ(r.err, "");
+    }
+  }
+}
