@@ -184,7 +184,9 @@ TEST(EndToEnd, TemplateDocumentTypeAfterBlankLinesStartsThePage) {
     const std::string page = box.read("tiny.fodg.html");
     EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html", 0), 0u) << page;
     EXPECT_EQ(page.find("<!--DOCTYPE"), std::string::npos) << page;
-    if (!row.crlfBody) EXPECT_EQ(page, expected);
+    if (!row.crlfBody) {
+      EXPECT_EQ(page, expected);
+    }
   }
 }
 
