@@ -50,6 +50,12 @@ static_assert(PosessingPropertyDisplayOnNewPage<BNode> && PosessingPropertyDispl
 static_assert(PosessingPropertyRandomNext<BNode> && PosessingPropertyRandomNext<Meaningfull> &&
               PosessingPropertyRandomNext<S<BNode>> && PosessingPropertyRandomNext<S<Meaningfull>>);
 static_assert(!PosessingPropertyDisplayOnNewPage<Goto> && !PosessingPropertyRandomNext<S<Goto>>);
+// Their third operations, the flag given as a value, are declared with that form for every type.
+template <class T>
+constexpr bool flagsByValueDeclared = std::is_same_v<decltype(setDisplayOnNewPagePrime(true, std::declval<T>())), T> &&
+                                      std::is_same_v<decltype(setRandomNextPrime(false, std::declval<T>())), T>;
+static_assert(flagsByValueDeclared<BNode> && flagsByValueDeclared<Meaningfull> && flagsByValueDeclared<S<BNode>> &&
+              flagsByValueDeclared<S<Meaningfull>>);
 
 static_assert(TextFillInLike<TextFillIn> && TextFillInLike<Meaningfull> && !TextFillInLike<BNode>);
 

@@ -304,12 +304,37 @@ TEST(Attachment, AttachedAltContentAndAutoContinueAreFoundByReference) {
   EXPECT_EQ(runStep(altContentOf(step), maps).result.size(), 1u);
   EXPECT_EQ(runStep(autoContinueOf(step), maps).result.front()._auc_timeout, 5u);
   EXPECT_TRUE(runStep(altContentOf(pureResult(bnode("B1"))), maps).result.empty());
-  // The forms that take the record itself, on a step of any node.
-  Ran<Meaningfull> m = runStep(attachAltContent(altContent("A1"), pureResult(IsBNode(bnode("B1")))), maps);
-  EXPECT_EQ(getAltContentReference(m.result), ACR("A1"));
-  m = runStep(attachAutoContinue(AUC("U1", 5), pureResult(IsGoto(gotoNode("G1")))), maps);
-  EXPECT_EQ(describe(m.result), "Goto G1 option '' text []");
-  EXPECT_EQ(describeStore(m.nodes), describeStore(maps));
+}
+
+TEST(Attachment, TheFormsThatTakeTheRecordAttachItAsTheNodeDoes) {
+  const MeaningfullNodes maps = storeOf({IsAltContentNode(altContent("A1", "alt")), IsAutoContinue(AUC("U1", 5))});
+  // On a step of any node, with a log of its own that comes through unchanged.
+  auto counted = [](Meaningfull node) { return countedStep(std::move(node), {"n"}, std::make_shared<int>(0)); };
+  const std::vector<Meaningfull> nodes = {IsBNode(bnode("B1")), IsGoto(gotoNode("G1")),
+                                          IsAltContentNode(altContent("A2"))};
+  for (const Meaningfull& node : nodes) {
+    SCOPED_TRACE(describe(node));
+    const Ran<Meaningfull> byRecord = runStep(attachAltContentPrime(altContent("A1"), counted(node)), maps);
+    const Ran<Meaningfull> byNode = runStep(attachAltContent(IsAltContentNode(altContent("A1")), counted(node)), maps);
+    EXPECT_EQ(describe(byRecord.result), describe(byNode.result));
+    EXPECT_EQ(getAltContentReference(byRecord.result),
+              std::holds_alternative<BNode>(node) ? std::optional(ACR("A1")) : std::nullopt);
+    EXPECT_EQ(describeStore(byRecord.nodes), describeStore(byNode.nodes));
+    EXPECT_EQ(logLines(byRecord.log), Lines{"n"});
+
+    const Ran<Meaningfull> autoByRecord = runStep(attachAutoContinuePrime(AUC("U1", 5), counted(node)), maps);
+    const Ran<Meaningfull> autoByNode = runStep(attachAutoContinue(IsAutoContinue(AUC("U1", 5)), counted(node)), maps);
+    EXPECT_EQ(describe(autoByRecord.result), describe(autoByNode.result));
+    EXPECT_EQ(getAutoContinueReference(autoByRecord.result),
+              std::holds_alternative<BNode>(node) ? std::optional(AUCR("U1")) : std::nullopt);
+    EXPECT_EQ(describeStore(autoByRecord.nodes), describeStore(autoByNode.nodes));
+    EXPECT_EQ(logLines(autoByRecord.log), Lines{"n"});
+  }
+  // On the step of a branch node, both attached in turn.
+  const NodeStructure<BNode> both =
+      attachAutoContinuePrime(AUC("U1", 5), attachAltContentPrime(altContent("A1"), pureResult(bnode("B1"))));
+  const Ran<BNode> branch = runStep(both, maps);
+  EXPECT_EQ(describe(branch.result), "BNode B1 content '' text [] branch [] alt A1 auto U1");
 }
 
 TEST(Attachment, AcceptTextRelatedTakesOnlyFillIns) {

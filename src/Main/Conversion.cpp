@@ -53,6 +53,56 @@ class Stages {
   const ConversionSinks& sinks_;
 };
 
+/// The stages after the per-shape processing, on the processed shapes and node maps: the second
+/// insertion, the four dumps, the collection, the collected dump and the building.
+class OutputPipeline {
+ public:
+  OutputPipeline(const Stages& stages, const TolvarConfig& settings, std::vector<Meaningfull> processed,
+                 MeaningfullNodes nodes)
+      : stages_(stages), settings_(settings), processed_(std::move(processed)), nodes_(std::move(nodes)) {}
+
+  /// The entries of the second insertion, the four dumps, the collection, the collected dump and
+  /// the building, in that order. Reading it runs each stage when its entries are reached, so that
+  /// a stage's entries are read after it has run and before the next one runs. It is read once.
+  Log pipelineLog() {
+    return Log::stream([this](const Log::Sink& print) {
+      logOf(insertProcessedShapes(std::move(processed_))).forEach(print);
+      stages_.ended("insert linked shapes");
+      logOf(dumpBNodes()).forEach(print);
+      logOf(dumpGotos()).forEach(print);
+      logOf(dumpConnections()).forEach(print);
+      logOf(dumpRandomNext()).forEach(print);
+      stages_.ended("dump maps and connections");
+      logOf(collectBranchConnections(), &collected_).forEach(print);
+      stages_.ended("collect connections (+ notes)");
+      logOf(dumpCollectedConnections(collected_.get())).forEach(print);
+      stages_.ended("dump collected set");
+      logOf(buildBranchesStage(collected_.get()), &branches_).forEach(print);
+    });
+  }
+
+  /// The branches built; read after pipelineLog.
+  std::vector<std::optional<Branch>> branches() && { return std::move(branches_).take(); }
+
+ private:
+  /// Runs `stage` on the node maps that the one before left and gives its log; its node maps and
+  /// its result (kept in `result`, when given) are read only where a later stage needs them.
+  template <class T>
+  Log logOf(const NodeStructure<T>& stage, DeferredInPlace<T>* result = nullptr) {
+    Outcome<T> o = stage.run(settings_, std::move(nodes_));
+    nodes_ = std::move(o.nodes);
+    if (result) *result = std::move(o.result);
+    return std::move(o.log);
+  }
+
+  const Stages& stages_;
+  const TolvarConfig& settings_;
+  std::vector<Meaningfull> processed_;
+  DeferredNodes nodes_;
+  DeferredInPlace<CollectedSet> collected_;
+  DeferredInPlace<std::vector<std::optional<Branch>>> branches_;
+};
+
 }  // namespace
 
 void convertDrawing(doc::Document drawing, const doc::Document& page, const TolvarConfig& settings,
@@ -75,18 +125,9 @@ void convertDrawing(doc::Document drawing, const doc::Document& page, const Tolv
 
   std::vector<Meaningfull> processed = stages.run(processShapes(std::move(selected.shapes)), nodes);
   stages.ended("link shapes, fill texts");
-  stages.run(insertProcessedShapes(std::move(processed)), nodes);
-  stages.ended("insert linked shapes");
-  stages.run(dumpBNodes(), nodes);
-  stages.run(dumpGotos(), nodes);
-  stages.run(dumpConnections(), nodes);
-  stages.run(dumpRandomNext(), nodes);
-  stages.ended("dump maps and connections");
-  CollectedSet collected = stages.run(collectBranchConnections(), nodes);
-  stages.ended("collect connections (+ notes)");
-  stages.run(dumpCollectedConnections(collected), nodes);
-  stages.ended("dump collected set");
-  std::vector<std::optional<Branch>> branches = stages.run(buildBranchesStage(collected), nodes);
+  OutputPipeline output(stages, settings, std::move(processed), std::move(nodes));
+  printLog(output.pipelineLog(), sinks.out);
+  const std::vector<std::optional<Branch>> branches = std::move(output).branches();
   sinks.out.flush();
   stages.ended("build branches");
 
