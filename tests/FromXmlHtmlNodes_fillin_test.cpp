@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "FromXmlHtmlNodes/FillInLoading.h"
@@ -105,8 +106,12 @@ TEST_F(ReaderFillIn, UnreadableFileIsAFailureNamingFileAndReason) {
     std::string path;
     const char* reason;
   };
+  const std::string fifo = (dir_ / "fifo.html").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  // Neither is read from: the FIFO would wait for a writer.
   const std::vector<Case> cases{{(dir_ / "missing.html").string(), "No such file or directory"},
-                                {dir_.string(), "Is a directory"}};
+                                {dir_.string(), "it is a directory, not a regular file"},
+                                {fifo, "it is a FIFO, not a regular file"}};
   for (const Case& c : cases) {
     try {
       std::ostringstream printed;

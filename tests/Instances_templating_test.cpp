@@ -110,5 +110,44 @@ TEST(Templating, ReplaceAllTakesOccurrencesLeftToRightWithoutOverlap) {
   EXPECT_EQ(replaceAll("long needle", "y", "short"), "short");
 }
 
+TEST(Templating, ReplaceAllWithinStopsAtTheLimit) {
+  // "xAyAz" with A = "12345" is 13 bytes: a limit of 13 gives it, 12 gives nothing, also when the
+  // limit falls inside a replacement, inside the text between, or in the tail.
+  EXPECT_EQ(replaceAllWithin(13, "A", "12345", "xAyAz"), "x12345y12345z");
+  for (std::size_t limit : {12u, 7u, 6u, 1u, 0u}) EXPECT_EQ(replaceAllWithin(limit, "A", "12345", "xAyAz"), std::nullopt) << limit;
+  EXPECT_EQ(replaceAllWithin(3, "A", "", "xAyAz"), "xyz");
+  EXPECT_EQ(replaceAllWithin(2, "A", "", "xAyAz"), std::nullopt);
+}
+
+TEST(Templating, FilledTextsTakeTheirSizeFromOneBudget) {
+  EXPECT_EQ(fillBudget(1000, "d.fodg").total, 4000u + (1u << 20));
+  EXPECT_EQ(fillBudget(1000, "d.fodg").left, 4000u + (1u << 20));
+  EXPECT_EQ(fillBudget(std::size_t(-1) / 2, "d.fodg").total, std::size_t(-1));  // no overflow
+
+  // Each fill-in holds the next one's placeholder twice: "${a}" grows to 8 and 16 bytes on its way
+  // to four copies of "x". Every text on the way must fit in what is left.
+  const std::vector<TextFillIn> fills = {fillIn("ta", "a", "${b}${b}"), fillIn("tb", "b", "${c}${c}"),
+                                         fillIn("tc", "c", "x")};
+  FillBudget budget{20, 20, "d.fodg"};
+  EXPECT_EQ(substituteFillIns(fills, "${a}", budget), "xxxx");
+  EXPECT_EQ(budget.left, 16u);
+  EXPECT_EQ(substituteFillIns(fills, "${a}", budget), "xxxx");  // 16 bytes on the way: just fits
+  EXPECT_EQ(budget.left, 12u);
+  const auto failureOf = [](const std::vector<TextFillIn>& f, const std::string& text, FillBudget& b) -> std::string {
+    try {
+      substituteFillIns(f, text, b);
+    } catch (const Failure& failure) {
+      return failure.what();
+    }
+    return "no failure";
+  };
+  EXPECT_EQ(failureOf(fills, "${a}", budget),
+            "cannot fill placeholders in drawing 'd.fodg': the text of fill-in 'b' (shape 'tb') makes the filled "
+            "texts larger than 20 bytes");
+  // A text that does not fit before any fill-in is applied names none.
+  FillBudget small{3, 3, "d.fodg"};
+  EXPECT_EQ(failureOf(fills, "abcd", small), "cannot fill placeholders in drawing 'd.fodg': the filled texts are larger than 3 bytes");
+}
+
 }  // namespace
 }  // namespace bp

@@ -3,9 +3,18 @@
 // error, or with a page; it never crashes, never reads what it must not, and a failed run leaves
 // an earlier page as it was.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -51,9 +60,11 @@ class Box : public bp::testing::TempDir {
     fs::remove(dir() / name);
     fs::create_directory(dir() / name);
   }
-  /// Writes settings naming the drawing and template.html, with the debug output off.
-  void settings(const std::string& drawing) const {
-    write("settings.json", "{\"inputFile\": \"" + drawing + "\", \"templateFile\": \"template.html\", \"verbosity\": []}");
+  /// Writes settings naming the drawing and template.html, with the debug output off unless
+  /// `verbosity` (as JSON) says otherwise.
+  void settings(const std::string& drawing, const std::string& verbosity = "[]") const {
+    write("settings.json",
+          "{\"inputFile\": \"" + drawing + "\", \"templateFile\": \"template.html\", \"verbosity\": " + verbosity + "}");
   }
   /// The names in the directory.
   std::set<std::string> names() const {
@@ -167,6 +178,23 @@ const std::string& huge() {
   return value;
 }
 
+/// A run failed as a failure must: status 1, nothing on standard output, and one line on standard
+/// error that holds each of `mentions`.
+void expectFailed(const bp::testing::RunResult& r, const std::vector<std::string>& mentions) {
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(r.err.starts_with("branchpage: ")) << r.err;
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;  // one line
+  for (const std::string& text : mentions) EXPECT_NE(r.err.find(text), std::string::npos) << r.err;
+}
+
+/// Nothing was written: the box holds the names it held `before` and the earlier pages as they were.
+void expectNothingWritten(const Box& box, const std::set<std::string>& before) {
+  EXPECT_EQ(box.names(), before);
+  for (const char* page : {"drawing.fodg.html", "fillin.fodg.html", "input.fodg.html"})
+    EXPECT_EQ(box.read(page), earlierPage) << page;
+}
+
 /// Runs every row in a fresh box and checks its ending.
 void runRows(const std::vector<Row>& rows) {
   for (const Row& row : rows) {
@@ -184,11 +212,7 @@ void runRows(const std::vector<Row>& rows) {
         EXPECT_EQ(r.err, "");
         break;
       case Ends::fails:
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "");
-        EXPECT_TRUE(r.err.starts_with("branchpage: ")) << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;  // one line
-        EXPECT_NE(r.err.find(row.mentions), std::string::npos) << r.err;
+        expectFailed(r, {row.mentions});
         break;
       case Ends::converts: {
         EXPECT_EQ(r.status, 0) << r.err;
@@ -206,10 +230,7 @@ void runRows(const std::vector<Row>& rows) {
         continue;
       }
     }
-    // Nothing was written: the earlier pages are as they were and no file was added.
-    EXPECT_EQ(box.names(), before);
-    for (const char* page : {"drawing.fodg.html", "fillin.fodg.html", "input.fodg.html"})
-      EXPECT_EQ(box.read(page), earlierPage) << page;
+    expectNothingWritten(box, before);
   }
 }
 
@@ -384,4 +405,426 @@ TEST(RobustnessEndToEnd, BrokenFillInFiles) {
       {"missing", linked([](Box& b) { fs::remove(b.dir() / "fill.html"); }), Ends::fails, "fill.html", page},
   };
   runRows(rows);
+}
+
+namespace {
+
+/// Runs a shell command in the box, with "branchpage" found as the built program; standard output
+/// and standard error are caught unless the command sends them elsewhere.
+bp::testing::RunResult runShell(const Box& box, const std::string& command) {
+  const fs::path out = box.dir().string() + ".stdout", err = box.dir().string() + ".stderr";
+  const std::string script = "PATH='" + fs::path(BRANCHPAGE_BINARY).parent_path().string() + "':\"$PATH\"; cd '" +
+                             box.dir().string() + "' && { " + command + "; } >'" + out.string() + "' 2>'" + err.string() + "'";
+  const int raw = std::system(script.c_str());
+  bp::testing::RunResult r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readText(out), readText(err)};
+  fs::remove(out);
+  fs::remove(err);
+  return r;
+}
+
+/// A run that must fail: how the box is prepared, the command, and a text of the message.
+struct FaultRow {
+  const char* name;
+  std::function<void(Box&)> prepare;
+  std::string command;
+  std::vector<std::string> mentions;
+};
+
+/// Runs every row in a fresh box: status 1, one line on standard error naming the fault, nothing
+/// on standard output, no file added and every earlier page as it was.
+void runFaultRows(const std::vector<FaultRow>& rows) {
+  for (const FaultRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    Box box;
+    row.prepare(box);
+    const std::set<std::string> before = box.names();
+    const bp::testing::RunResult r = runShell(box, row.command);
+    expectFailed(r, row.mentions);
+    expectNothingWritten(box, before);
+  }
+}
+
+/// Makes the linked fill-in drawing the one converted, with the debug output off.
+void linkedDrawing(Box& b) { b.settings("fillin.fodg"); }
+
+/// Makes the linked fill-in drawing the one converted, its fill-in linking `path`.
+void linkedTo(Box& b, const std::string& path) {
+  linkedDrawing(b);
+  std::string d = b.read("fillin.fodg");
+  const std::string link = "<svg:desc>fill.html</svg:desc>";
+  d.replace(d.find(link), link.size(), "<svg:desc>" + path + "</svg:desc>");
+  b.write("fillin.fodg", d);
+}
+
+/// Leaves a Unix socket at `path`.
+void makeSocket(const fs::path& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+  EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+  ::close(fd);
+}
+
+}  // namespace
+
+TEST(RobustnessEndToEnd, StandardOutputThatCannotBeWritten) {
+  const auto withLog = [](Box& b) { b.settings("drawing.fodg", "[\"all\"]"); };
+  const auto unparsable = [](Box& b) { b.write("drawing.fodg", "<unclosed"); };
+  const auto fillInMessage = [](Box& b) {
+    linkedDrawing(b);
+    b.write("fill.html", "<html><body><p cl");
+  };
+  const std::string full = "cannot write standard output '/dev/full': No space left on device";
+  const std::string closed = "cannot write standard output: it was closed when the run started";
+  const std::vector<FaultRow> rows = {
+      {"the log into a full device", withLog, "branchpage settings.json >/dev/full", {full}},
+      {"\"can't parse\" into a full device", unparsable, "branchpage settings.json >/dev/full", {full}},
+      {"a fill-in's message into a full device", fillInMessage, "branchpage settings.json >/dev/full", {full}},
+      {"the log into a closed standard output", withLog, "branchpage settings.json >&-", {closed}},
+      {"\"can't parse\" into a closed standard output", unparsable, "branchpage settings.json >&-", {closed}},
+      {"a fill-in's message into a closed standard output, standard input closed too", fillInMessage,
+       "branchpage settings.json <&- >&-", {closed}},
+  };
+  runFaultRows(rows);
+}
+
+TEST(RobustnessEndToEnd, ClosedStandardDescriptorsTakeNoFileOfTheRun) {
+  // With nothing to print, closed descriptors are no failure, and the page is the one a run with
+  // all three open writes: nothing the run opens stands in for them.
+  Box open;
+  ASSERT_EQ(runShell(open, "branchpage settings.json").status, 0);
+  const std::string page = open.read("drawing.fodg.html");
+  ASSERT_NE(page, earlierPage);
+  for (const char* redirection : {">&-", "<&- >&-", "<&- >&- 2>&-", "2>&-"}) {
+    SCOPED_TRACE(redirection);
+    Box box;
+    const std::set<std::string> before = box.names();
+    const bp::testing::RunResult r = runShell(box, std::string("branchpage settings.json ") + redirection);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(box.read("drawing.fodg.html"), page);
+    EXPECT_EQ(box.names(), before);
+  }
+}
+
+TEST(RobustnessEndToEnd, LinkedFilesThatAreNoRegularFiles) {
+  // Refused before a byte is read: a FIFO would hold the run for ever, a device feed it for ever.
+  const std::string run = "timeout 20 branchpage settings.json";
+  const std::vector<FaultRow> rows = {
+      {"a FIFO",
+       [](Box& b) {
+         linkedDrawing(b);
+         fs::remove(b.dir() / "fill.html");
+         ASSERT_EQ(::mkfifo((b.dir() / "fill.html").c_str(), 0644), 0);
+       },
+       run, {"linked file 'fill.html'", "FIFO"}},
+      {"/dev/zero", [](Box& b) { linkedTo(b, "/dev/zero"); }, run, {"linked file '/dev/zero'", "character device"}},
+      {"a link to /dev/urandom",
+       [](Box& b) {
+         linkedDrawing(b);
+         fs::remove(b.dir() / "fill.html");
+         fs::create_symlink("/dev/urandom", b.dir() / "fill.html");
+       },
+       run, {"linked file 'fill.html'", "character device"}},
+      {"a socket",
+       [](Box& b) {
+         linkedDrawing(b);
+         fs::remove(b.dir() / "fill.html");
+         makeSocket(b.dir() / "fill.html");
+       },
+       run, {"linked file 'fill.html'", "socket"}},
+      {"a directory", [](Box& b) { linkedTo(b, "."); }, run, {"linked file '.'", "directory"}},
+  };
+  runFaultRows(rows);
+}
+
+TEST(RobustnessEndToEnd, RunningOutOfMemoryNamesWhatWasReadOrBuilt) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than any limit here allows";
+#endif
+  // A drawing whose one scene holds 24 MB of text: the limits fall while it is parsed, converted
+  // and written as a page, and each failure names the drawing or its page.
+  const auto big = [](Box& b) {
+    linkedDrawing(b);
+    std::string d = b.read("fillin.fodg");
+    const std::string desc = "<svg:desc>Hello ${who}";
+    d.insert(d.find(desc) + desc.size(), repeated("lorem ipsum ", 2000000));
+    b.write("big.fodg", d);
+    b.settings("big.fodg");
+  };
+  const auto limited = [](int megabytes) { return "ulimit -v " + std::to_string(megabytes * 1024) + "; branchpage settings.json"; };
+  const std::vector<FaultRow> rows = {
+      {"a drawing read from /dev/zero", [](Box& b) { b.settings("/dev/zero"); }, limited(200),
+       {"cannot read drawing '/dev/zero': out of memory"}},
+      {"while the drawing is parsed", big, limited(90), {"big.fodg", "out of memory"}},
+      {"while the drawing is converted", big, limited(150), {"big.fodg", "out of memory"}},
+      {"while the page is written", big, limited(220), {"big.fodg", "out of memory"}},
+  };
+  runFaultRows(rows);
+}
+
+namespace {
+
+/// A drawing in the namespaces LibreOffice writes, of these shapes and connectors.
+std::string drawingOf(const std::string& shapes) {
+  return R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0">
+ <office:body><office:drawing><draw:page draw:name="page1">
+)" + shapes + R"(
+ </draw:page></office:drawing></office:body></office:document>)";
+}
+
+/// A connector from one shape to another.
+std::string connector(const std::string& from, const std::string& to) {
+  return "<draw:connector draw:start-shape=\"" + from + "\" draw:end-shape=\"" + to + "\"/>\n";
+}
+
+/// A text fill-in shape: its id, name, optional link and text.
+std::string fillInShape(const std::string& id, const std::string& name, const std::string& link, const std::string& text) {
+  return "<draw:rect draw:id=\"" + id + "\" draw:name=\"" + name + "\"><svg:title>text</svg:title>" +
+         (link.empty() ? "" : "<svg:desc>" + link + "</svg:desc>") + "<text:p>" + text + "</text:p></draw:rect>\n";
+}
+
+/// One scene leading to itself and `count` fill-ins connected to it; the scene's text and every
+/// fill-in's text hold each fill-in's placeholder twice, so each fill-in applied doubles the
+/// placeholders of the ones after it. With `link`, one more fill-in links that file.
+std::string doublingDrawing(int count, const std::string& link = "") {
+  std::string placeholders;
+  for (int i = 1; i <= count; ++i) placeholders += repeated("${f" + std::to_string(i) + "}", 2);
+  std::string shapes = "<draw:rect draw:id=\"n\"><svg:title>node</svg:title><svg:desc>Start " + placeholders +
+                       "</svg:desc></draw:rect>\n" + connector("n", "n");
+  for (int i = 1; i <= count; ++i) {
+    const std::string id = "t" + std::to_string(i);
+    shapes += fillInShape(id, "f" + std::to_string(i), "", placeholders) + connector(id, "n");
+  }
+  if (!link.empty()) shapes += fillInShape("linked", "linked", link, "") + connector("linked", "n");
+  return drawingOf(shapes);
+}
+
+/// `scenes` scenes in a ring, each showing the fill-in "footer" once, all connected to the one
+/// fill-in that links footer.html.
+std::string sharedFillInDrawing(int scenes) {
+  std::string shapes = fillInShape("t", "footer", "footer.html", "");
+  for (int i = 0; i < scenes; ++i) {
+    const std::string id = "s" + std::to_string(i);
+    shapes += "<draw:rect draw:id=\"" + id + "\"><svg:title>node</svg:title><svg:desc>Scene " + std::to_string(i) +
+              " ${footer}</svg:desc></draw:rect>\n" + connector(id, "s" + std::to_string((i + 1) % scenes)) +
+              connector("t", id);
+  }
+  return drawingOf(shapes);
+}
+
+/// How often `needle` occurs in `text`.
+std::size_t occurrences(const std::string& text, const std::string& needle) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size())) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(RobustnessEndToEnd, PlaceholderFillingIsBounded) {
+  // Sixteen fill-ins that double each other's placeholders would fill gigabytes: the run stops
+  // when the filled texts pass four times what they are made of and a megabyte. The messages of
+  // the linked files loaded before stay printed; no line of the log follows.
+  {
+    Box box;
+    box.write("blowup.fodg", doublingDrawing(16, "broken.html"));
+    box.write("broken.html", "<html><body><p cl");
+    box.settings("blowup.fodg", "[\"all\"]");
+    const std::set<std::string> before = box.names();
+    const bp::testing::RunResult r = box.run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.starts_with("broken.html:1:")) << r.out;
+    EXPECT_EQ(occurrences(r.out, "\n"), 1u) << r.out;
+    EXPECT_TRUE(r.err.starts_with("branchpage: cannot fill placeholders in drawing 'blowup.fodg': the text of fill-in 'f"))
+        << r.err;
+    EXPECT_NE(r.err.find("makes the filled texts larger than"), std::string::npos) << r.err;
+    expectNothingWritten(box, before);
+  }
+  // Eight such fill-ins stay below it, with a page of almost a megabyte.
+  {
+    Box box;
+    box.write("doubling.fodg", doublingDrawing(8));
+    box.settings("doubling.fodg");
+    const bp::testing::RunResult r = box.run();
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string page = box.read("doubling.fodg.html");
+    EXPECT_GT(page.size(), 900000u);
+    EXPECT_LT(page.size(), 1u << 20);
+  }
+  // A long linked text shared by three hundred scenes fills six megabytes: far below the bound.
+  {
+    Box box;
+    const std::string footer = repeated("A long footer, the same below every scene. ", 500);
+    box.write("footer.html", "<html><body><p>" + footer + "</p></body></html>");
+    box.write("shared.fodg", sharedFillInDrawing(300));
+    box.settings("shared.fodg");
+    const bp::testing::RunResult r = box.run();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string page = box.read("shared.fodg.html");
+    EXPECT_EQ(page.find("${"), std::string::npos);
+    EXPECT_GE(occurrences(page, footer), 300u);
+  }
+}
+
+namespace {
+
+/// Starts the built program on settings.json in `dir`, with standard output and error on
+/// /dev/null and `signal` at its default, or ignored when `ignored`.
+pid_t startIn(const fs::path& dir, int signal, bool ignored) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::signal(signal, ignored ? SIG_IGN : SIG_DFL);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (::chdir(dir.c_str()) != 0 || null < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0) ::_exit(126);
+    ::execl(BRANCHPAGE_BINARY, BRANCHPAGE_BINARY, "settings.json", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return pid;
+}
+
+/// Waits, for at most ten seconds, until a file whose name is not among `known` is created in the
+/// directory that `watch` (an inotify descriptor) watches.
+bool newFileAppears(int watch, const std::set<std::string>& known) {
+  alignas(inotify_event) char events[4096];
+  pollfd p{watch, POLLIN, 0};
+  while (::poll(&p, 1, 10000) == 1) {
+    const ssize_t n = ::read(watch, events, sizeof events);
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+      if (e->len > 0 && !known.contains(e->name)) return true;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(RobustnessEndToEnd, PageBeyondTheFileSizeLimit) {
+  // The write fails instead of the limit's signal killing the run.
+  const std::vector<FaultRow> rows = {
+      {"a page of 13 kB under a limit of a few kB",
+       [](Box& b) { b.write("template.html", templateWith(b, "<!DOCTYPE html>\n", repeated("<p>filler</p>", 1000))); },
+       "ulimit -f 4; branchpage settings.json", {"cannot write output file 'drawing.fodg.html': File too large"}},
+  };
+  runFaultRows(rows);
+}
+
+TEST(RobustnessEndToEnd, SignalsWhileThePageIsWrittenLeaveNoTemporaryFile) {
+  // A template of 24 MB: the page takes long enough to write that the signal falls while its
+  // temporary file exists. The run ends by the signal, as it would have without the cleanup.
+  struct Case {
+    int signal;
+    bool ignored;  // at start, as nohup leaves SIGHUP: the run goes on to its page
+  };
+  for (const Case c : {Case{SIGINT, false}, Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGHUP, true}}) {
+    SCOPED_TRACE(strsignal(c.signal) + std::string(c.ignored ? " (ignored)" : ""));
+    Box box;
+    box.write("template.html", templateWith(box, "<!DOCTYPE html>\n", "<p>" + repeated("filler text ", 2000000) + "</p>"));
+    const std::set<std::string> before = box.names();
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(::inotify_add_watch(watch, box.dir().c_str(), IN_CREATE), 0);
+    const pid_t pid = startIn(box.dir(), c.signal, c.ignored);
+    ASSERT_TRUE(newFileAppears(watch, before));
+    ::kill(pid, c.signal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(watch);
+    if (c.ignored) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      EXPECT_GT(box.read("drawing.fodg.html").size(), 24000000u);
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+      EXPECT_EQ(box.read("drawing.fodg.html"), earlierPage);
+    }
+    EXPECT_EQ(box.names(), before);
+  }
+}
+
+TEST(RobustnessEndToEnd, ThePageThatReplacesAnEarlierOne) {
+  const auto mode = [](const fs::path& p) { return fs::symlink_status(p).permissions(); };
+  // An earlier page gives the new one its permission bits only, never set-user-ID or set-group-ID.
+  {
+    Box box;
+    fs::permissions(box.dir() / "drawing.fodg.html",
+                    fs::perms::set_uid | fs::perms::set_gid | fs::perms::owner_all | fs::perms::group_read);
+    ASSERT_EQ(box.run().status, 0);
+    EXPECT_NE(box.read("drawing.fodg.html"), earlierPage);
+    EXPECT_EQ(mode(box.dir() / "drawing.fodg.html"), fs::perms::owner_all | fs::perms::group_read);
+  }
+  // A symbolic link at the page's name, to a set-user-ID program, is replaced by a page of the
+  // usual mode; the program stays as it was.
+  {
+    Box box;
+    box.write("program", "#!/bin/sh\n");
+    fs::permissions(box.dir() / "program", fs::perms::set_uid | fs::perms::owner_all);
+    fs::remove(box.dir() / "drawing.fodg.html");
+    fs::create_symlink("program", box.dir() / "drawing.fodg.html");
+    Box plain;
+    ASSERT_EQ(plain.run().status, 0);
+    ASSERT_EQ(box.run().status, 0);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(box.dir() / "drawing.fodg.html")));
+    EXPECT_EQ(box.read("drawing.fodg.html"), plain.read("drawing.fodg.html"));
+    EXPECT_EQ(mode(box.dir() / "drawing.fodg.html"), mode(plain.dir() / "settings.json"));  // as any new file
+    EXPECT_EQ(box.read("program"), "#!/bin/sh\n");
+    EXPECT_EQ(mode(box.dir() / "program"), fs::perms::set_uid | fs::perms::owner_all);
+  }
+  // Drawing names of 234 to 250 bytes: their pages' names, 5 bytes longer, are still legal.
+  for (std::size_t length : {234u, 250u}) {
+    SCOPED_TRACE(length);
+    Box box;
+    const std::string name = std::string(length - 5, 'd') + ".fodg";
+    fs::rename(box.dir() / "drawing.fodg", box.dir() / name);
+    box.settings(name);
+    const std::set<std::string> before = box.names();
+    const bp::testing::RunResult r = box.run();
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::set<std::string> expected = before;
+    expected.insert(name + ".html");
+    EXPECT_EQ(box.names(), expected);
+  }
+}
+
+TEST(RobustnessEndToEnd, FailuresMetWhileThePageIsMadeNameTheirFiles) {
+  // The renderer refuses what HTML cannot carry, and a goto's position is first read when a
+  // scene's options are ordered: each message names the page or the drawing, and the files the
+  // refused element can have come from.
+  const std::string run = "branchpage settings.json";
+  const auto withTemplate = [](const std::string& t) { return [t](Box& b) { b.write("template.html", t); }; };
+  const std::string page = "cannot write output file 'drawing.fodg.html': ";
+  const std::vector<FaultRow> rows = {
+      {"a void element as the placeholder", withTemplate("<html><body><input id=data></body></html>"), run,
+       {page + "input must be empty: the element is from template 'template.html', its content from drawing "
+               "'drawing.fodg'"}},
+      {"a script element as the placeholder", withTemplate("<html><body><script id=display></script></body></html>"), run,
+       {page + "script cannot contain child elements or comments: the element is from template 'template.html', its "
+               "content from drawing 'drawing.fodg'"}},
+      {"an attribute name of the template that cannot be written",
+       withTemplate("<html><body><a x/=y>home</a><div id=data></div></body></html>"), run,
+       {page + "the attribute name \"=y\" of a cannot be written: the element is from template 'template.html' or "
+               "drawing 'drawing.fodg'"}},
+      {"an attribute name of a scene's text that cannot be written",
+       [](Box& b) {
+         std::string d = b.read("drawing.fodg");
+         d.replace(d.find("<svg:desc>End</svg:desc>"), 24, "<svg:desc>&lt;a x/=y&gt;End&lt;/a&gt;</svg:desc>");
+         b.write("drawing.fodg", d);
+       },
+       run,
+       {page + "the attribute name \"=y\" of a cannot be written: the element is from template 'template.html' or "
+               "drawing 'drawing.fodg'"}},
+      {"a goto coordinate that cannot be read", [](Box& b) { b.write("drawing.fodg", hugeNumbersDrawing("1.2.3", "1", "5")); },
+       run, {"cannot read drawing 'drawing.fodg': goto \"g1\": the x coordinate can't be read"}},
+      {"a goto transform without two words",
+       [](Box& b) {
+         std::string d = hugeNumbersDrawing("1", "1", "5");
+         d.replace(d.find("svg:x=\"1\""), 9, "draw:transform=\"translate(1)\"");
+         b.write("drawing.fodg", d);
+       },
+       run, {"cannot read drawing 'drawing.fodg': goto \"g1\" has no x coordinate"}},
+  };
+  runFaultRows(rows);
 }

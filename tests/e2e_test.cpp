@@ -271,6 +271,8 @@ TEST(EndToEnd, UnreadableCoordinateFailsInTheGotoDumpOrWhileThePageIsMade) {
     const auto out = lines(r.out);
     ASSERT_EQ(out.size(), 1u);  // the branch-node dump, and nothing of the goto dump
     EXPECT_EQ(out[0].rfind("\"\\n - BN {", 0), 0u);
+    EXPECT_NE(r.err.find("cannot read drawing 'badcoordinate.fodg': goto \"g1\": the x coordinate can't be read"),
+              std::string::npos) << r.err;
     EXPECT_NE(r.err.find("abc"), std::string::npos) << r.err;
     EXPECT_FALSE(box.exists("badcoordinate.fodg.html"));
   }
@@ -281,7 +283,7 @@ TEST(EndToEnd, UnreadableCoordinateFailsInTheGotoDumpOrWhileThePageIsMade) {
     RunResult r = box.run();
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("g1"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot read drawing 'badcoordinate.fodg': goto \"g1\""), std::string::npos) << r.err;
     EXPECT_EQ(box.read("badcoordinate.fodg.html"), "earlier page");
     std::size_t files = 0;
     for (const auto& e : fs::directory_iterator(box.dir())) files += e.path().filename().string().starts_with("badcoordinate");

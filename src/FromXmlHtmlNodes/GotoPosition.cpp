@@ -46,7 +46,7 @@ Deferred<double> coordinate(std::string id, char axis, std::string text) {
     try {
       return textToDouble(text);
     } catch (const Failure& f) {
-      throw Failure("goto " + quoted(id) + ": the " + axis + " coordinate can't be read: " + f.what());
+      throw UnreadablePosition("goto " + quoted(id) + ": the " + axis + " coordinate can't be read: " + f.what());
     }
   });
 }
@@ -59,7 +59,7 @@ std::optional<std::string> coordinateText(const PositionTexts& texts, const std:
   std::optional<std::vector<std::string>> words = translateArguments(texts.transform);
   if (!words) return std::nullopt;
   if (words->size() != 2)
-    throw Failure("goto " + quoted(texts.id) + " has no " + axis + " coordinate: \"svg:" + axis +
+    throw UnreadablePosition("goto " + quoted(texts.id) + " has no " + axis + " coordinate: \"svg:" + axis +
                   "\" is missing and the transform " + quoted(*texts.transform) +
                   " does not give two words after the word \"translate\"");
   return (*words)[index];

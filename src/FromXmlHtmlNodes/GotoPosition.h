@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Failure.h"
 #include "document/Node.h"
 #include "model/Deferred.h"
 #include "model/Nodes.h"
@@ -26,8 +27,15 @@ std::optional<std::string> gotoMark(const doc::Node& node);
 /// there is no transform or it does not contain "translate" at all.
 std::optional<std::vector<std::string>> translateArguments(std::optional<std::string_view> transform);
 
+/// A goto position that cannot be read. Its message names the goto but not the drawing, which the
+/// reader does not know; the run adds the drawing's name.
+struct UnreadablePosition : Failure {
+  using Failure::Failure;
+};
+
 /// The position of a shape from "svg:x", "svg:y" and "draw:transform", worked out when first read; each
-/// coordinate is read as a number when first read. Failures name the shape's "draw:id".
+/// coordinate is read as a number when first read. Failures are UnreadablePosition naming the
+/// shape's "draw:id".
 Deferred<std::optional<Point>> shapePosition(const std::vector<doc::Attribute>& attributes);
 
 }  // namespace bp

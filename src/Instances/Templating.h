@@ -19,13 +19,39 @@
 
 namespace bp {
 
+/// What the filled texts of one drawing may hold together. A fill-in's content is searched again
+/// for the placeholders of the fill-ins after it, so texts can multiply; the budget stops that
+/// long before memory or time run out.
+struct FillBudget {
+  std::size_t total;    // bytes all filled texts may hold
+  std::size_t left;     // bytes the texts still to be filled may hold
+  std::string drawing;  // named by the failure
+};
+
+/// The budget of a drawing whose texts to fill and the contents of their fill-ins add up to
+/// `ingredients` bytes: four times that and a megabyte, as the XML reader bounds entity expansion.
+FillBudget fillBudget(std::size_t ingredients, std::string drawing);
+/// A budget that never runs out.
+FillBudget unlimitedFillBudget();
+
+/// `text` with every occurrence of the non-empty `needle` replaced by `replacement`, occurrences
+/// found left to right without overlap before any is replaced; nothing when the result would be
+/// longer than `limit` bytes, which is known before more than `limit` bytes are built.
+std::optional<std::string> replaceAllWithin(std::size_t limit, std::string_view needle, std::string_view replacement,
+                                            std::string_view text);
 /// `text` with every occurrence of the non-empty `needle` replaced by `replacement`, occurrences
 /// found left to right without overlap before any is replaced.
 std::string replaceAll(std::string_view needle, std::string_view replacement, std::string_view text);
-/// `text` with the placeholder of each fill-in, front to back, replaced by its content.
-std::string substituteFillIns(const std::vector<TextFillIn>& fills, std::string text);
-/// The node's displayable text with "&gt;" and "&lt;" restored and its placeholders filled from `fills`.
-std::string unescapeAndFill(const Meaningfull& node, const std::vector<TextFillIn>& fills);
+/// `text` with the placeholder of each fill-in, front to back, replaced by its content; the filled
+/// text is taken from `budget`. Throws Failure naming the drawing and the fill-in whose content
+/// would make the text larger than what is left.
+std::string substituteFillIns(const std::vector<TextFillIn>& fills, std::string text, FillBudget& budget);
+/// The node's displayable text with "&gt;" and "&lt;" restored and its placeholders filled from
+/// `fills`, taken from `budget` as `substituteFillIns` does.
+std::string unescapeAndFill(const Meaningfull& node, const std::vector<TextFillIn>& fills, FillBudget& budget);
+/// The bytes a node's filling starts from: its displayable text and the contents of the fill-ins
+/// its references name, each counted once per reference.
+std::size_t fillIngredients(const Meaningfull& node, const MeaningfullNodes& nodes);
 /// The fill-ins stored under each reference's id in `_textFillIn`, reference by reference, each
 /// list newest first.
 std::vector<TextFillIn> fillInsFor(const FrontList<TextFillInReference>& references, const MeaningfullNodes& nodes);
@@ -44,9 +70,14 @@ inline NodeStructure<std::vector<TextFillIn>> resolveTextRelated(NodeStructure<M
   return getTextRelatedMa(std::move(step));
 }
 
+/// The node's displayable text filled from the fill-ins its references name in `nodes`, taken from `budget`.
+inline std::string filledContent(const Meaningfull& node, const MeaningfullNodes& nodes, FillBudget& budget) {
+  return unescapeAndFill(node, fillInsFor(getTextFillinReferences(node), nodes), budget);
+}
 /// The node's displayable text filled from the fill-ins its references name in `nodes`.
 inline std::string filledContent(const Meaningfull& node, const MeaningfullNodes& nodes) {
-  return unescapeAndFill(node, fillInsFor(getTextFillinReferences(node), nodes));
+  FillBudget unlimited = unlimitedFillBudget();
+  return filledContent(node, nodes, unlimited);
 }
 
 // ---- TemplateApplicable ----

@@ -3,12 +3,31 @@
 #include <utility>
 
 #include "FromXmlHtmlNodes/DrawingReading.h"
+#include "FromXmlHtmlNodes/GotoPosition.h"
 #include "Main/OutputFile.h"
 #include "Main/Settings.h"
+#include "base/Failure.h"
 #include "document/Files.h"
 #include "document/Html.h"
+#include "document/HtmlRender.h"
 
 namespace bp {
+
+namespace {
+
+/// The renderer's refusal of an element of the page, with the page and the files the element can
+/// have come from: a placeholder that cannot hold children is the template's, what it receives the
+/// drawing's; an attribute is the template's or comes with a text of the drawing.
+Failure pageRefusal(const doc::RenderRefusal& refusal, const std::string& page, const std::string& templateName,
+                    const std::string& drawingName) {
+  const std::string from = refusal.of == doc::RenderRefusal::Of::children
+                               ? "the element is from template '" + templateName + "', its content from drawing '" +
+                                     drawingName + "'"
+                               : "the element is from template '" + templateName + "' or drawing '" + drawingName + "'";
+  return fileFailure("write", "output file", page, std::string(refusal.what()) + ": " + from);
+}
+
+}  // namespace
 
 int runConversion(const std::vector<std::string>& args, std::ostream& out, const StageHook& afterStage) {
   auto ended = [&afterStage](std::string_view stage) {
@@ -20,7 +39,11 @@ int runConversion(const std::vector<std::string>& args, std::ostream& out, const
   const std::string templateBytes = doc::readFileBytes(templateFileSetting(settings), "template");
   ended("read drawing and template");
 
-  doc::ParseOutcome drawingParse = parseDrawing(drawingBytes, inputFileSetting(settings));
+  // Out of memory, each step names what it was reading or building; the files name themselves.
+  const std::string& drawingName = inputFileSetting(settings);
+  const std::string& templateName = templateFileSetting(settings);
+  doc::ParseOutcome drawingParse =
+      namingOutOfMemory("read", "drawing", drawingName, [&] { return parseDrawing(drawingBytes, drawingName); });
   std::string().swap(drawingBytes);  // the document holds all that is needed from here on
   doc::Document* drawing = std::get_if<doc::Document>(&drawingParse);
   if (!drawing) {
@@ -28,7 +51,8 @@ int runConversion(const std::vector<std::string>& args, std::ostream& out, const
     return 0;
   }
   ended("parse drawing (XML)");
-  const doc::ParseOutcome templateParse = doc::parseHtml(templateBytes, templateFileSetting(settings));
+  const doc::ParseOutcome templateParse =
+      namingOutOfMemory("read", "template", templateName, [&] { return doc::parseHtml(templateBytes, templateName); });
   const doc::Document* page = std::get_if<doc::Document>(&templateParse);
   if (!page) {
     out << "can't parse\n";
@@ -36,9 +60,22 @@ int runConversion(const std::vector<std::string>& args, std::ostream& out, const
   }
   ended("parse template (HTML)");
 
+  // The renderer and the reader of goto positions know no file: their failures get the names here.
   const std::string pageFile = outputFileName(settings);
-  const PageSink toFile = [&pageFile](const PageWriter& write) { writeFileSafely(pageFile, write); };
-  convertDrawing(std::move(*drawing), *page, settings, ConversionSinks{out, toFile, loadTextFillIn, afterStage});
+  const PageSink toFile = [&](const PageWriter& write) {
+    try {
+      writeFileSafely(pageFile, write);
+    } catch (const doc::RenderRefusal& refusal) {
+      throw pageRefusal(refusal, pageFile, templateName, drawingName);
+    }
+  };
+  try {
+    namingOutOfMemory("convert", "drawing", drawingName, [&] {
+      convertDrawing(std::move(*drawing), *page, settings, ConversionSinks{out, toFile, loadTextFillIn, afterStage});
+    });
+  } catch (const UnreadablePosition& f) {
+    throw fileFailure("read", "drawing", drawingName, f.what());
+  }
   return 0;
 }
 

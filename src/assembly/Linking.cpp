@@ -72,6 +72,8 @@ NodeStructure<Meaningfull> linkNodeByConnectors(ConnectionList connectors, Meani
 }
 
 NodeStructure<std::vector<Meaningfull>> processShapes(std::vector<Meaningfull> shapes) {
+  // Linking never changes the node maps (a reaction updates the linked node alone), so all shapes
+  // are linked first and then filled from those same maps.
   return NodeStructure<std::vector<Meaningfull>>([shapes = std::move(shapes)](const TolvarConfig& s, MeaningfullNodes c) {
     std::vector<Meaningfull> processed;
     processed.reserve(shapes.size());
@@ -79,8 +81,16 @@ NodeStructure<std::vector<Meaningfull>> processShapes(std::vector<Meaningfull> s
     for (const Meaningfull& shape : shapes) {
       Outcome<Meaningfull> linked = linkNodeByConnectors(nodes.get()._connections, shape).run(s, std::move(nodes));
       nodes = std::move(linked.nodes);
-      std::string filled = filledContent(linked.result.get(), nodes.get());  // from the node maps its linking left
-      processed.push_back(setContent(std::move(filled), std::move(linked.result).take()));
+      processed.push_back(std::move(linked.result).take());
+    }
+    // All filled texts together are bounded by what they are made from.
+    const MeaningfullNodes& maps = nodes.get();
+    std::size_t ingredients = 0;
+    for (const Meaningfull& node : processed) ingredients += fillIngredients(node, maps);
+    FillBudget budget = fillBudget(ingredients, s._inputFile);
+    for (Meaningfull& node : processed) {
+      std::string filled = filledContent(node, maps, budget);
+      node = setContent(std::move(filled), std::move(node));
     }
     return Outcome<std::vector<Meaningfull>>{std::move(processed), std::move(nodes), Log{}};
   });

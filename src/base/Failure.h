@@ -2,9 +2,11 @@
 // The one exception type for failures the program does not handle, and the one form of the
 // messages of failures about a file. Every layer uses it; it depends on nothing of the program.
 
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace bp {
 
@@ -19,5 +21,16 @@ std::string systemReason(int err);
 /// The failure "cannot VERB WHAT 'FILE': REASON", such as "cannot open drawing 'a.fodg': No such
 /// file or directory": what could not be done, to which file, and why.
 Failure fileFailure(std::string_view verb, std::string_view what, std::string_view file, std::string_view reason);
+
+/// Runs `work`; running out of memory in it is the failure "cannot VERB WHAT 'FILE': out of
+/// memory", which says what was being read or built, such as "cannot read drawing 'a.fodg'".
+template <class F>
+decltype(auto) namingOutOfMemory(std::string_view verb, std::string_view what, std::string_view file, F&& work) {
+  try {
+    return std::forward<F>(work)();
+  } catch (const std::bad_alloc&) {
+    throw fileFailure(verb, what, file, "out of memory");
+  }
+}
 
 }  // namespace bp

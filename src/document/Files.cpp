@@ -1,8 +1,10 @@
 #include "document/Files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
-#include <memory>
 
 #include "base/Failure.h"
 
@@ -17,21 +19,62 @@ std::string shownName(const std::string& path) {
   return shown;
 }
 
-}  // namespace
+/// What a file that is not a regular one is, for a message.
+const char* kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
 
-std::string readFileBytes(const std::string& path, std::string_view what) {
+/// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+/// All bytes of the file at `path`; with `regularOnly`, anything but a regular file is refused
+/// before a byte is read, and opening never waits (for a FIFO's writer, say).
+std::string readBytes(const std::string& path, std::string_view what, bool regularOnly) {
   const std::string shown = shownName(path);
   // The system would open the file named by the part before the NUL: another file than the one named.
   if (path.find('\0') != std::string::npos) throw fileFailure("open", what, shown, "the name holds a NUL character");
   auto fail = [&](std::string_view verb) { return fileFailure(verb, what, shown, systemReason(errno)); };
-  errno = 0;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) throw fail("open");
-  std::string bytes;
-  char buffer[1 << 16];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get())) bytes.append(buffer, n);
-  if (std::ferror(file.get())) throw fail("read");
-  return bytes;
+  const auto notRegular = [&](mode_t mode) {
+    return fileFailure("read", what, shown, std::string("it is ") + kindOf(mode) + ", not a regular file");
+  };
+  struct stat status;
+  const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (regularOnly ? O_NONBLOCK : 0))};
+  if (file.fd < 0) {
+    const int err = errno;
+    // A socket cannot be opened at all: say what it is rather than the system's puzzling reason.
+    if (regularOnly && ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) throw notRegular(status.st_mode);
+    errno = err;
+    throw fail("open");
+  }
+  if (::fstat(file.fd, &status) != 0) throw fail("read");
+  if (regularOnly && !S_ISREG(status.st_mode)) throw notRegular(status.st_mode);
+  return namingOutOfMemory("read", what, shown, [&] {
+    std::string bytes;
+    if (S_ISREG(status.st_mode) && status.st_size > 0) bytes.reserve(static_cast<std::size_t>(status.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+      const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+      if (n == 0) return bytes;
+      if (n > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+      else if (errno != EINTR) throw fail("read");
+    }
+  });
 }
+
+}  // namespace
+
+std::string readFileBytes(const std::string& path, std::string_view what) { return readBytes(path, what, false); }
+
+std::string readRegularFileBytes(const std::string& path, std::string_view what) { return readBytes(path, what, true); }
 
 }  // namespace bp::doc

@@ -103,18 +103,19 @@ bool isWritableAttributeName(std::string_view name) {
 void checkWritable(const Element& e, Output& out) {
   if (isVoidElement(e.tag) && !e.children.empty()) {
     out.flush();
-    throw Failure(e.tag + " must be empty");
+    throw RenderRefusal(RenderRefusal::Of::children, e.tag + " must be empty");
   }
   if (isRawTextElement(e.tag))
     for (const Node& child : e.children)
       if (!std::holds_alternative<Text>(child)) {
         out.flush();
-        throw Failure(e.tag + " cannot contain child elements or comments");
+        throw RenderRefusal(RenderRefusal::Of::children, e.tag + " cannot contain child elements or comments");
       }
   for (const Attribute& a : e.attributes)
     if (!isWritableAttributeName(a.name)) {
       out.flush();
-      throw Failure("the attribute name \"" + a.name + "\" of " + e.tag + " cannot be written");
+      throw RenderRefusal(RenderRefusal::Of::attributeName,
+                          "the attribute name \"" + a.name + "\" of " + e.tag + " cannot be written");
     }
 }
 

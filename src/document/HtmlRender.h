@@ -5,9 +5,19 @@
 #include <string>
 #include <string_view>
 
+#include "base/Failure.h"
 #include "document/Node.h"
 
 namespace bp::doc {
+
+/// An element that HTML cannot carry as it is, refused by the renderer. Its message names the
+/// element but no file: the renderer knows neither the page nor where the element came from.
+struct RenderRefusal : Failure {
+  /// What is refused: children the element cannot have, or the name of one of its attributes.
+  enum class Of { children, attributeName };
+  RenderRefusal(Of of, const std::string& message) : Failure(message), of(of) {}
+  Of of;
+};
 
 /// Receives the rendered bytes piece by piece.
 using ByteSink = std::function<void(std::string_view)>;
@@ -21,7 +31,7 @@ using ByteSink = std::function<void(std::string_view)>;
 ///   script and style is written as it stands. Void elements get no end tag. A U+FEFF that would
 ///   open the page is written "&#xFEFF;", so that it is not taken for a byte-order mark.
 /// Reading the bytes back as HTML gives the same nodes (adjacent text nodes come back as one).
-/// Throws Failure for a void element with children ("TAG must be empty"), for a script or style
+/// Throws RenderRefusal for a void element with children ("TAG must be empty"), for a script or style
 /// element with element or comment children ("TAG cannot contain child elements or comments"),
 /// and for an attribute name that is empty or holds a blank, "/", ">" or "=" (it would not read
 /// back as one name); the bytes rendered before the refused element have reached the sink by then.
