@@ -14,7 +14,7 @@ BUILD := build-sanitize
 CMAKE_FLAGS += -DBRANCHPAGE_SANITIZE=ON
 endif
 
-.PHONY: all deps configure build program test demo bench fuzz clean
+.PHONY: all deps configure build program test demo bench bench-stages fuzz clean
 
 all: build
 
@@ -49,9 +49,19 @@ demo: TESTING := OFF
 demo: program
 	@cd examples/story && ../../$(BUILD)/branchpage settings.json && echo "wrote $$(pwd)/drawing.fodg.html"
 
-# Benchmarks, in an optimised build: the Google Benchmark binaries one after another, then the
-# report, which converts drawings generated into build-bench/drawings.
+# Benchmarks, in an optimised build. `make bench`: the binary and xmllint as whole processes on
+# copies of the bundled story and on unusual shapes, written into build-bench/processes
+# (BENCH_ROUNDS rounds, medians). `make bench-stages`: the Google Benchmark binaries one after
+# another, then the in-process report on the drawings generated into build-bench/drawings.
+BENCH_ROUNDS ?= 5
+bench: PACKAGES += libxml2-utils
 bench: deps
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBRANCHPAGE_BENCH=ON >/dev/null
+	@cmake --build build-bench -j $(JOBS) --target branchpage bench_processes
+	@build-bench/bench_processes --generate build-bench/processes examples/story
+	@build-bench/bench_processes build-bench/processes build-bench/branchpage $(BENCH_ROUNDS)
+
+bench-stages: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBRANCHPAGE_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS) --target benchmarks
 	@for b in build-bench/*_bench; do [ -x "$$b" ] || continue; "$$b" || exit 1; done

@@ -30,6 +30,7 @@
 #include "LibxmlBaselines.h"
 #include "Main/Run.h"
 #include "Processes.h"
+#include "ReportText.h"
 #include "StagedRun.h"
 
 namespace fs = std::filesystem;
@@ -62,17 +63,6 @@ std::string grouped(std::uintmax_t v) {
   }
   return out;
 }
-
-/// The machine's load averages over 1, 5 and 15 minutes, as the kernel gives them.
-std::string loadAverages() {
-  std::ifstream in("/proc/loadavg");
-  std::string one, five, fifteen;
-  if (!(in >> one >> five >> fifteen)) return "unknown";
-  return one + " " + five + " " + fifteen;
-}
-
-/// "ok" or "MISSED" for a figure against its target.
-const char* verdict(bool met) { return met ? "ok" : "MISSED"; }
 
 // ---- The workspace: a temporary directory the conversions read from and write into ----
 

@@ -2,11 +2,12 @@
 // conversion the program runs, debug dumps and notes on (every line is made, then dropped), and the
 // page is rendered from a fixed template. Linked files are not read. A Failure (an unreadable
 // coordinate, a refusal of the writer) is a normal outcome. Reading only what the drawing reader
-// uses must give what the whole document gives.
+// uses, and taking the shapes while the drawing is read, must give what the whole document gives.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -31,11 +32,10 @@ const bp::doc::Document& pageTemplate() {
   return page;
 }
 
-/// The text forms of what the drawing reader derives from a document: its connections, then the
-/// shapes they touch (a failure of a shape's text form in its place).
-std::vector<std::string> derived(const bp::doc::Document& d) {
+/// The text forms of selected shapes: the connections, then the shapes (a failure of a shape's
+/// text form in its place).
+std::vector<std::string> formsOf(const bp::SelectedShapes& selected) {
   std::vector<std::string> forms;
-  const bp::SelectedShapes selected = bp::selectShapes(d.nodes);
   for (const bp::Connection& c : selected.connections) forms.push_back(bp::showConnection(c));
   for (const bp::Meaningfull& shape : selected.shapes) {
     try {
@@ -46,6 +46,10 @@ std::vector<std::string> derived(const bp::doc::Document& d) {
   }
   return forms;
 }
+
+/// The text forms of what the drawing reader derives from a document: its connections, then the
+/// shapes they touch.
+std::vector<std::string> derived(const bp::doc::Document& d) { return formsOf(bp::selectShapes(d.nodes)); }
 
 /// Stops the run with a message when the filtered reading and the whole document disagree.
 void requireSameReading(const bp::doc::ParseOutcome& filtered, const bp::doc::ParseOutcome& whole) {
@@ -58,6 +62,17 @@ void requireSameReading(const bp::doc::ParseOutcome& filtered, const bp::doc::Pa
   }
   if (a && derived(*a) != derived(*b)) {
     std::fprintf(stderr, "reading in part gives other connections or shapes than reading whole\n");
+    std::abort();
+  }
+}
+
+/// Stops the run with a message when what is taken while the drawing is read disagrees with the
+/// whole document.
+void requireSameStreamedReading(std::string_view bytes, const bp::doc::ParseOutcome& whole) {
+  const std::optional<bp::SelectedShapes> taken = bp::readSelectedShapes(std::string(bytes), "fuzz.fodg");
+  const auto* b = std::get_if<bp::doc::Document>(&whole);
+  if (taken.has_value() != (b != nullptr) || (b && formsOf(*taken) != derived(*b))) {
+    std::fprintf(stderr, "taking the shapes while reading gives another result than reading whole\n");
     std::abort();
   }
 }
@@ -84,7 +99,9 @@ void convert(bp::doc::Document drawing) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   bp::doc::ParseOutcome parsed = bp::parseDrawing(bytes, "fuzz.fodg");
-  requireSameReading(parsed, bp::doc::parseXml(bytes, "fuzz.fodg"));
+  const bp::doc::ParseOutcome whole = bp::doc::parseXml(bytes, "fuzz.fodg");
+  requireSameReading(parsed, whole);
+  requireSameStreamedReading(bytes, whole);
   if (auto* drawing = std::get_if<bp::doc::Document>(&parsed)) {
     try {
       convert(std::move(*drawing));

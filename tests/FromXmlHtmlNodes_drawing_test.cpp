@@ -27,6 +27,19 @@ std::string selection(const doc::ParseOutcome& parsed) {
   return out;
 }
 
+/// The same, from what is taken while the drawing is read; "can't parse" when it does not parse.
+std::string streamedSelection(const std::string& bytes) {
+  std::optional<SelectedShapes> selected = readSelectedShapes(bytes, "d.fodg");
+  if (!selected) return "can't parse";
+  std::string out;
+  for (const Connection& c : selected->connections) out += showConnection(c) + "\n";
+  for (const Meaningfull& m : selected->shapes) {
+    if (const auto* g = std::get_if<Goto>(&m)) out += showGoto(*g) + "\n";
+    else out += showMeaningfull(m) + "\n";
+  }
+  return out;
+}
+
 std::string example(const std::string& name) {
   std::ifstream in(std::string(BRANCHPAGE_EXAMPLES) + "/" + name, std::ios::binary);
   std::ostringstream s;
@@ -54,6 +67,8 @@ TEST(DrawingReading, KeepsWhatTheReaderUsesAndNothingElse) {
   ASSERT_TRUE(std::holds_alternative<doc::Document>(pruned));
   EXPECT_EQ(selection(pruned), selection(doc::parseXml(drawing, "d.fodg")));
   EXPECT_NE(selection(pruned).find("IsBNode (BN {_bn_name = \"hidden\""), std::string::npos);
+  EXPECT_EQ(streamedSelection(drawing), selection(pruned));
+  EXPECT_EQ(streamedSelection(drawing.substr(0, drawing.size() - 5)), "can't parse");
 
   // Nothing outside the kept elements is held: the styles and the connector's paragraph are gone.
   std::vector<std::string> kept;
@@ -72,4 +87,5 @@ TEST(DrawingReading, KeepsWhatTheReaderUsesAndNothingElse) {
 TEST(DrawingReading, TheStoryGivesTheSameSelection) {
   const std::string story = example("story/drawing.fodg");
   EXPECT_EQ(selection(parseDrawing(story, "story.fodg")), selection(doc::parseXml(story, "story.fodg")));
+  EXPECT_EQ(streamedSelection(story), selection(doc::parseXml(story, "story.fodg")));
 }

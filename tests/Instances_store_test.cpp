@@ -49,6 +49,19 @@ TEST(NodeStore, LookupByIdGroupsKindsInItsFixedOrder) {
              "DisplayOnNewPage N1", "AltContent N1 content '' text []", "AutoContinue N1", "RandomNext N1"}));
 }
 
+TEST(NodeStore, TheIndexByIdFindsWhatLookupByIdFinds) {
+  const MeaningfullNodes store =
+      storeOf({IsRandomNext({"N1"}), IsAutoContinue(AUC("N1", 3)), IsTextFillIn(fillIn("N1", "n", "c")),
+               IsAltContentNode(altContent("N1")), IsDisplayOnNewPageNode({"N1"}), IsGoto(gotoNode("N1")),
+               IsBNode(bnode("N1", "X")), IsBNode(bnode("N1", "Y")), IsBNode(bnode("b1")), IsBNode(bnode(""))});
+  const StoredById index(store);
+  for (const char* id : {"N1", "b1", "", "B1", "nowhere"}) {
+    std::vector<Meaningfull> found;
+    index.forEach(id, [&found](const auto& n) { found.push_back(toMeaningfull(n)); });
+    EXPECT_EQ(describeAll(found), describeAll(lookupById(id, store))) << id;
+  }
+}
+
 TEST(NodeStore, KeysMatchOnlyExactly) {
   const MeaningfullNodes store =
       storeOf({IsBNode(bnode("b1")), IsBNode(bnode("B1 ")), IsBNode(bnode("B10")), IsBNode(bnode(""))});

@@ -119,6 +119,16 @@ TEST(Templating, ReplaceAllWithinStopsAtTheLimit) {
   EXPECT_EQ(replaceAllWithin(2, "A", "", "xAyAz"), std::nullopt);
 }
 
+TEST(Templating, AFillingStartsFromTheTextAndEachContentAsOftenAsItIsAskedFor) {
+  // "${a}" stands three times (the "&lt;" restored first cannot hide one), "${b}" never: b counts once.
+  BNode b = bnode("B1", "${a}&lt;${a}${a}${a");
+  b._bn_textRelated = FrontList<TextFillInReference>::fromRange(std::vector{TxR("ta"), TxR("tb")});
+  const MeaningfullNodes store = storeOf({IsTextFillIn(fillIn("ta", "a", "12345")), IsTextFillIn(fillIn("tb", "b", "xy"))});
+  EXPECT_EQ(fillIngredients(IsBNode(b), store), std::string("${a}<${a}${a}${a").size() + 3 * 5 + 2);
+  EXPECT_EQ(occurrences("aa", "aaaaa"), 2u);
+  EXPECT_EQ(occurrences("x", ""), 0u);
+}
+
 TEST(Templating, FilledTextsTakeTheirSizeFromOneBudget) {
   EXPECT_EQ(fillBudget(1000, "d.fodg").total, 4000u + (1u << 20));
   EXPECT_EQ(fillBudget(1000, "d.fodg").left, 4000u + (1u << 20));

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Main/OutputFile.h"
+#include "ToXmlHtmlNodes/BranchData.h"
 #include "ToXmlHtmlNodes/OutputPage.h"
 #include "base/Failure.h"
 #include "document/Html.h"
@@ -88,6 +89,25 @@ INSTANTIATE_TEST_SUITE_P(
                  dataOf("a", "Oa", "Ca", "<param value='missing'><param value='a'>"),
                  "<data value='content_a'>Ca</data><data value='option_a'>Oa</data>"}),
     [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+
+TEST(RenderFilledTemplate, StreamedPageEqualsTheTwoFillingsRenderedWhole) {
+  // Display before data, two data placeholders, two html elements, and places that are no placeholder.
+  const std::string tmpl =
+      "<!DOCTYPE html>\n<!-- top --><html><head id=\"data\"></head><body><p id=\"display\">x</p>"
+      "<div><span id=\"data\">deep</span></div><div id=\"data\">a</div><i id=\"data\"></i></body>"
+      "<BODY><b id=\"data\"></b></BODY></html><html><body><em id=\"display\"></em></body></html>";
+  const Branches branches{std::nullopt, branch("b1", "Go", "Hi <b>you</b>", {"b2", "none", "b2"}),
+                          branch("b2", "Two", "2"), branch("b2", "Later two", "2b")};
+  const doc::Document t = parsedTemplate(tmpl);
+  std::vector<Branch> present;
+  std::vector<doc::Node> data;
+  for (const auto& b : branches)
+    if (b) present.push_back(*b), data.push_back(branchToData(*b));
+  const doc::Document whole{t.encoding, t.doctype,
+                            replaceChildrenById(displayId, replaceChildrenById(dataName, t.nodes, data),
+                                                firstBranchDisplay(present))};
+  EXPECT_EQ(page(tmpl, branches), doc::renderedHtml(whole));
+}
 
 TEST(RenderFilledTemplateQuoting, TemplateIsWrittenAnewWithItsQuotingRules) {
   const std::string tmpl =

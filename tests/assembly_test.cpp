@@ -10,6 +10,7 @@
 #include "assembly/GotoUnification.h"
 #include "assembly/Linking.h"
 #include "test_support.h"
+#include "textform/Primitives.h"
 #include "textform/References.h"
 
 using namespace bp;
@@ -131,6 +132,31 @@ TEST(Collection, ThirteenNotesForAChainOfThree) {
   EXPECT_TRUE(logLines(collectBranchConnections().run(quiet, maps).log).empty());
 }
 
+TEST(Collection, RepeatedNotesQuoteIdsThatNeedEscapes) {
+  // Ids whose text forms hold escapes, one of them a decimal escape before a digit, noted again
+  // and again as the set is written for every key.
+  const ConnectionOverSomething odd = O("g\"1\\", "\xC3\xA9" "1"), plain = D("\x0Eh");
+  MeaningfullNodes maps;
+  maps._bnodes["k1"] = FrontList<BNode>{bnode("k1", "", {odd, plain})};
+  maps._bnodes["k2"] = FrontList<BNode>{bnode("k2", "", {odd})};
+  maps._bnodes["k3"] = FrontList<BNode>{bnode("k3")};
+  auto note = [](const std::string& prefix, const ConnectionOverSomething& c) {
+    std::string text = prefix, quoted;
+    showsPrecConnectionOverSomething(text, 0, c);
+    quotedForm(quoted, text);
+    return quoted;
+  };
+  std::vector<std::string> notes;
+  for (const std::string& m : logLines(collectBranchConnections().run(verbose, maps).log))
+    if (!m.starts_with("\"[")) notes.push_back(m);
+  const std::vector<std::string> expected = {
+      note("c-", odd),  note("c-", plain), note("s'-", plain), note("s'-", odd),                    // k1
+      note("s-", plain), note("s-", odd), note("c-", odd),    note("s'-", plain), note("s'-", odd),  // k2
+      note("s-", plain), note("s-", odd), note("s'-", plain), note("s'-", odd)};                     // k3
+  EXPECT_EQ(notes, expected);
+  EXPECT_NE(expected[0].find("\\\\233\\\\&1"), std::string::npos) << expected[0];
+}
+
 TEST(GotoUnification, MarkGroupsTakeTheFirstIdAndMergeUnderIt) {
   std::vector<Meaningfull> shapes = {
       IsGoto(gotoAt("a", "A", std::pair{1.0, 1.0}, "m")), IsBNode(bnode("n")),
@@ -208,6 +234,12 @@ TEST(BranchBuilding, NamesOptionsAndNextOrder) {
 
   EXPECT_EQ(built[2]->_b_name, "g1n2");
   EXPECT_EQ(built[2]->_b_option, "Go one");
+  // Every branch into one target carries the target's data.
+  for (std::size_t i : {2u, 3u}) {
+    EXPECT_EQ(built[i]->_b_next, direct._b_next);
+    EXPECT_EQ(built[i]->_b_content, "Hello");
+    EXPECT_EQ(built[i]->_b_altContentTimeout, std::optional<Word>(30));
+  }
   EXPECT_EQ(built[3]->_b_name, "nogoton2");
   EXPECT_EQ(built[3]->_b_option, "");
   EXPECT_TRUE(logLines(o.log).empty());

@@ -147,6 +147,8 @@ TEST(HtmlReading, ByteOrderMarkIsSkipped) {
   Document d = html("\xEF\xBB\xBF<!DOCTYPE html><p>\xC3\xA9</p>");
   EXPECT_EQ(d.doctype, "html");
   EXPECT_EQ(d.nodes, (Nodes{el("p", {}, {text("\xC3\xA9")})}));
+  EXPECT_EQ(html("\xEF\xBB\xBFplain > text").nodes, (Nodes{text("plain > text")}));
+  EXPECT_EQ(html("\xEF\xBB\xBF").nodes, Nodes{});
 }
 
 TEST(HtmlReading, Rejections) {

@@ -602,14 +602,14 @@ std::string doublingDrawing(int count, const std::string& link = "") {
   return drawingOf(shapes);
 }
 
-/// `scenes` scenes in a ring, each showing the fill-in "footer" once, all connected to the one
-/// fill-in that links footer.html.
-std::string sharedFillInDrawing(int scenes) {
+/// `scenes` scenes in a ring, each showing the fill-in "footer" `uses` times, all connected to the
+/// one fill-in that links footer.html.
+std::string sharedFillInDrawing(int scenes, int uses = 1) {
   std::string shapes = fillInShape("t", "footer", "footer.html", "");
   for (int i = 0; i < scenes; ++i) {
     const std::string id = "s" + std::to_string(i);
     shapes += "<draw:rect draw:id=\"" + id + "\"><svg:title>node</svg:title><svg:desc>Scene " + std::to_string(i) +
-              " ${footer}</svg:desc></draw:rect>\n" + connector(id, "s" + std::to_string((i + 1) % scenes)) +
+              " " + repeated("${footer}", uses) + "</svg:desc></draw:rect>\n" + connector(id, "s" + std::to_string((i + 1) % scenes)) +
               connector("t", id);
   }
   return drawingOf(shapes);
@@ -667,6 +667,19 @@ TEST(RobustnessEndToEnd, PlaceholderFillingIsBounded) {
     const std::string page = box.read("shared.fodg.html");
     EXPECT_EQ(page.find("${"), std::string::npos);
     EXPECT_GE(occurrences(page, footer), 300u);
+  }
+  // A scene may show one long fill-in many times: a hundred scenes showing a 22 KB text twelve
+  // times each fill 26 megabytes, all of it asked for by the scenes' own placeholders.
+  {
+    Box box;
+    const std::string footer = repeated("A long footer, the same below every scene. ", 500);
+    box.write("footer.html", "<html><body><p>" + footer + "</p></body></html>");
+    box.write("often.fodg", sharedFillInDrawing(100, 12));
+    box.settings("often.fodg", "[]");
+    const bp::testing::RunResult r = box.run();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_GE(occurrences(box.read("often.fodg.html"), footer), 1200u);
   }
 }
 

@@ -130,6 +130,25 @@ TEST(ConnectionList, IndexesBothEndsInListOrder) {
   EXPECT_EQ(copy, cs);
 }
 
+TEST(ConnectionList, FindsEveryRunAmongManyIds) {
+  // Long runs of one id beside ids that are prefixes of one another and the empty id.
+  const std::vector<std::string> ids{"", "g", "g1", "g10", "g2", "n", "n1", "x"};
+  std::vector<Connection> items;
+  for (std::size_t i = 0; i < 3000; ++i) items.push_back(Cn(ids[(i * i + 3) % ids.size()], ids[(i / 7) % ids.size()]));
+  const ConnectionList cs(items);
+  for (const std::string& id : ids) {
+    std::vector<std::size_t> starting, ending;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (items[i]._cn_start == id) starting.push_back(i);
+      if (items[i]._cn_end == id) ending.push_back(i);
+    }
+    auto s = cs.startingAt(id), e = cs.endingAt(id);
+    EXPECT_EQ(std::vector<std::size_t>(s.begin(), s.end()), starting) << id;
+    EXPECT_EQ(std::vector<std::size_t>(e.begin(), e.end()), ending) << id;
+  }
+  EXPECT_TRUE(cs.startingAt("g3").empty());
+}
+
 TEST(NodeStructure, PureResultLeavesStateAndLogsNothing) {
   auto o = runNodeStructure(pureResult(7), settings, withBNode("n1"));
   EXPECT_EQ(o.result.get(), 7);

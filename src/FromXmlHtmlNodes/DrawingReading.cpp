@@ -20,8 +20,17 @@ doc::Keep drawingRelevance(const doc::Element& e) {
   return doc::Keep::Contents;
 }
 
+namespace {
+/// What of the drawing the reader keeps.
+constexpr doc::ElementFilter kDrawingFilter{isReadAttribute, drawingRelevance};
+}  // namespace
+
 doc::ParseOutcome parseDrawing(std::string_view bytes, const std::string& source) {
-  return doc::parseXml(bytes, source, doc::ElementFilter{isReadAttribute, drawingRelevance});
+  return doc::parseXml(bytes, source, kDrawingFilter);
+}
+
+doc::ParseOutcome parseDrawing(std::string_view bytes, const std::string& source, const doc::KeptNodeSink& sink) {
+  return doc::parseXml(bytes, source, kDrawingFilter, sink);
 }
 
 }  // namespace bp

@@ -21,4 +21,8 @@ doc::Keep drawingRelevance(const doc::Element& e);
 /// their order) is the one it derives from the whole document.
 doc::ParseOutcome parseDrawing(std::string_view bytes, const std::string& source);
 
+/// As `parseDrawing`, handing each element kept directly inside the top-level element to `sink`
+/// as soon as it has been read (see the sink form of `doc::parseXml`).
+doc::ParseOutcome parseDrawing(std::string_view bytes, const std::string& source, const doc::KeptNodeSink& sink);
+
 }  // namespace bp

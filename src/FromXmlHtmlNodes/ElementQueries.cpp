@@ -38,12 +38,16 @@ std::vector<std::string> textNodeTexts(const std::vector<doc::Node>& nodes) {
   return out;
 }
 
-bool hasTitle(std::string_view keyword, const doc::Node& node) {
+const std::string* titleText(const doc::Node& node) {
   const doc::Element* e = doc::asElement(node);
-  if (!e) return false;
+  if (!e) return nullptr;
   const doc::Element* title = firstChildTagged(e->children, "svg:title");
-  if (!title) return false;
-  const std::string* text = firstTextNode(title->children);
+  if (!title) return nullptr;
+  return firstTextNode(title->children);
+}
+
+bool hasTitle(std::string_view keyword, const doc::Node& node) {
+  const std::string* text = titleText(node);
   return text && *text == keyword;
 }
 

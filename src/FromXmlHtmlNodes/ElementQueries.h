@@ -16,6 +16,8 @@ bool isTitle(const doc::Node& node);
 bool isDesc(const doc::Node& node);
 /// The texts of the text nodes among `nodes`, in order; comments and elements are skipped unsearched.
 std::vector<std::string> textNodeTexts(const std::vector<doc::Node>& nodes);
+/// The first text node of the node's first "svg:title" child; null when there is none.
+const std::string* titleText(const doc::Node& node);
 /// Whether the first text node of the node's first "svg:title" child equals `keyword`.
 bool hasTitle(std::string_view keyword, const doc::Node& node);
 /// The first text node of the first "svg:desc" among `children`, or absent when there is none.

@@ -69,13 +69,20 @@ std::optional<AutoContinue> getAutoContinue(const doc::Node& node) {
 }
 
 std::optional<Meaningfull> getMeaningfull(const doc::Node& node) {
-  if (auto n = getBNode(node)) return IsBNode(std::move(*n));
-  if (auto n = getGoto(node)) return IsGoto(std::move(*n));
-  if (auto n = getTextFillIn(node)) return IsTextFillIn(std::move(*n));
-  if (auto n = getDisplayOnNewPage(node)) return IsDisplayOnNewPageNode(std::move(*n));
-  if (auto n = getAltContent(node)) return IsAltContentNode(std::move(*n));
-  if (auto n = getRandomNext(node)) return IsRandomNext(std::move(*n));
-  if (auto n = getAutoContinue(node)) return IsAutoContinue(std::move(*n));
+  // A node has one title, so at most one kind's keyword matches it: only that kind is tried.
+  const std::string* title = titleText(node);
+  if (!title) return std::nullopt;
+  auto as = [](auto n, auto wrap) -> std::optional<Meaningfull> {
+    if (!n) return std::nullopt;
+    return wrap(std::move(*n));
+  };
+  if (*title == "node") return as(getBNode(node), IsBNode);
+  if (*title == "goto") return as(getGoto(node), IsGoto);
+  if (*title == "text") return as(getTextFillIn(node), IsTextFillIn);
+  if (*title == "displayOnNewPage") return as(getDisplayOnNewPage(node), IsDisplayOnNewPageNode);
+  if (*title == "altContent") return as(getAltContent(node), IsAltContentNode);
+  if (*title == "randomNext") return as(getRandomNext(node), IsRandomNext);
+  if (*title == "autoContinue") return as(getAutoContinue(node), IsAutoContinue);
   return std::nullopt;
 }
 

@@ -22,10 +22,7 @@ MeaningfullNodes insertMeaningfull(const Meaningfull& node, MeaningfullNodes sto
   std::visit(
       [&store]<class N>(const N& n) {
         NodeMap<N>& map = store.*NodeKind<N>::map;
-        const std::string& key = idOf(n);
-        auto it = map.find(key);
-        if (it == map.end()) it = map.emplace(key, FrontList<N>{}).first;
-        it->second.pushFront(n);
+        map.try_emplace(idOf(n)).first->second.pushFront(n);
       },
       node);
   return store;
@@ -35,6 +32,19 @@ std::vector<Meaningfull> lookupByReference(const MeaningfullReferences& r, const
   std::vector<Meaningfull> out;
   std::visit([&]<class R>(const R& ref) { appendStored<NodeOfReference<R>>(ref.id, store, out); }, r);
   return out;
+}
+
+StoredById::StoredById(const MeaningfullNodes& store) {
+  auto add = [this](const auto& map, auto member) {
+    for (const auto& [id, list] : map) byId_[id].*member = &list;
+  };
+  add(store._bnodes, &Lists::bnodes);
+  add(store._goto, &Lists::gotos);
+  add(store._textFillIn, &Lists::textFillIns);
+  add(store._propDisplayOnNewPage, &Lists::displayOnNewPage);
+  add(store._altContent, &Lists::altContents);
+  add(store._autoContinue, &Lists::autoContinues);
+  add(store._randomNext, &Lists::randomNexts);
 }
 
 std::vector<Meaningfull> lookupById(std::string_view id, const MeaningfullNodes& store) {

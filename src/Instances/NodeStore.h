@@ -3,6 +3,7 @@
 // A node goes in front of the list under its id; nothing stored is ever compared, removed or replaced.
 
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Instances/NodeKinds.h"
@@ -36,6 +37,45 @@ void forEachStoredUnder(std::string_view id, const MeaningfullNodes& store, F&& 
   each(store._autoContinue);
   each(store._randomNext);
 }
+
+/// Where the nodes of each id are stored in the seven maps, for looking many ids up while the maps
+/// stay as they are: `forEachStoredUnder` with one search instead of one per map.
+class StoredById {
+ public:
+  /// The index of `store`, which must outlive it unchanged.
+  explicit StoredById(const MeaningfullNodes& store);
+
+  /// Hands `f` each record stored under `id`, in the order of `forEachStoredUnder`.
+  template <class F>
+  void forEach(std::string_view id, F&& f) const {
+    auto it = byId_.find(id);
+    if (it == byId_.end()) return;
+    const Lists& l = it->second;
+    auto each = [&f](const auto* list) {
+      if (list)
+        for (const auto& n : *list) f(n);
+    };
+    each(l.bnodes);
+    each(l.gotos);
+    each(l.textFillIns);
+    each(l.displayOnNewPage);
+    each(l.altContents);
+    each(l.autoContinues);
+    each(l.randomNexts);
+  }
+
+ private:
+  struct Lists {
+    const FrontList<BNode>* bnodes = nullptr;
+    const FrontList<Goto>* gotos = nullptr;
+    const FrontList<TextFillIn>* textFillIns = nullptr;
+    const FrontList<DisplayOnNewPageNode>* displayOnNewPage = nullptr;
+    const FrontList<AltContent>* altContents = nullptr;
+    const FrontList<AutoContinue>* autoContinues = nullptr;
+    const FrontList<RandomNext>* randomNexts = nullptr;
+  };
+  std::unordered_map<std::string_view, Lists> byId_;
+};
 
 /// The records stored under `id` in one map, newest first; the empty list when `id` is no key.
 template <class N>

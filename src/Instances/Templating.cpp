@@ -1,5 +1,6 @@
 #include "Instances/Templating.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "base/Failure.h"
@@ -65,17 +66,28 @@ std::string substituteFillIns(const std::vector<TextFillIn>& fills, std::string 
   return text;
 }
 
+std::string unescapedContent(const Meaningfull& node) {
+  return replaceAll("&lt;", "<", replaceAll("&gt;", ">", getContent(node)));
+}
+
 std::string unescapeAndFill(const Meaningfull& node, const std::vector<TextFillIn>& fills, FillBudget& budget) {
-  std::string text = replaceAll("&lt;", "<", replaceAll("&gt;", ">", getContent(node)));
-  return substituteFillIns(fills, std::move(text), budget);
+  return substituteFillIns(fills, unescapedContent(node), budget);
+}
+
+std::size_t occurrences(std::string_view needle, std::string_view text) {
+  if (needle.empty()) return 0;
+  std::size_t count = 0;
+  for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + needle.size()))
+    ++count;
+  return count;
 }
 
 std::size_t fillIngredients(const Meaningfull& node, const MeaningfullNodes& nodes) {
-  std::size_t bytes = getContent(node).size();
-  for (const TextFillInReference& r : getTextFillinReferences(node)) {
-    auto it = nodes._textFillIn.find(r.id);
-    if (it == nodes._textFillIn.end()) continue;
-    for (const TextFillIn& f : it->second) bytes += f._tx_content.size();
+  const std::string text = unescapedContent(node);
+  std::size_t bytes = text.size();
+  for (const TextFillIn& f : fillInsFor(getTextFillinReferences(node), nodes)) {
+    const std::size_t uses = occurrences("${" + f._tx_name + "}", text);
+    bytes += f._tx_content.size() * std::max<std::size_t>(uses, 1);
   }
   return bytes;
 }

@@ -49,8 +49,13 @@ std::string substituteFillIns(const std::vector<TextFillIn>& fills, std::string 
 /// The node's displayable text with "&gt;" and "&lt;" restored and its placeholders filled from
 /// `fills`, taken from `budget` as `substituteFillIns` does.
 std::string unescapeAndFill(const Meaningfull& node, const std::vector<TextFillIn>& fills, FillBudget& budget);
-/// The bytes a node's filling starts from: its displayable text and the contents of the fill-ins
-/// its references name, each counted once per reference.
+/// The node's displayable text with "&gt;" and "&lt;" restored.
+std::string unescapedContent(const Meaningfull& node);
+/// How many times the non-empty `needle` stands in `text`, counted left to right without overlap.
+std::size_t occurrences(std::string_view needle, std::string_view text);
+/// The bytes a node's filling starts from: its displayable text, and the content of each fill-in
+/// its references name as often as its placeholder stands in that text (at least once), so that a
+/// text filled without searching inserted contents again always fits.
 std::size_t fillIngredients(const Meaningfull& node, const MeaningfullNodes& nodes);
 /// The fill-ins stored under each reference's id in `_textFillIn`, reference by reference, each
 /// list newest first.

@@ -1,9 +1,12 @@
 #include "Main/Conversion.h"
 
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "Main/LogPrinting.h"
 #include "ToXmlHtmlNodes/OutputPage.h"
 #include "assembly/BranchBuilding.h"
 #include "assembly/Collection.h"
@@ -16,15 +19,6 @@
 namespace bp {
 
 namespace {
-
-/// Prints every entry of the log as one line, front to back.
-void printLog(const Log& log, std::ostream& out) {
-  log.forEach([&out](const ApplicationLog& e) {
-    const std::string& line = logLineText(e);
-    out.write(line.data(), std::streamsize(line.size()));
-    out.put('\n');
-  });
-}
 
 /// Runs the stages of one conversion on its node maps, each with the run's settings, printing a
 /// stage's log before the next stage runs.
@@ -57,27 +51,32 @@ class Stages {
 /// insertion, the four dumps, the collection, the collected dump and the building.
 class OutputPipeline {
  public:
-  OutputPipeline(const Stages& stages, const TolvarConfig& settings, std::vector<Meaningfull> processed,
-                 MeaningfullNodes nodes)
-      : stages_(stages), settings_(settings), processed_(std::move(processed)), nodes_(std::move(nodes)) {}
+  /// Told when the entries of a stage have all been read: the stage's name, or "" for a stage that
+  /// the stage hook is not told of.
+  using StageEnded = std::function<void(std::string_view stage)>;
+
+  OutputPipeline(const TolvarConfig& settings, std::vector<Meaningfull> processed, MeaningfullNodes nodes,
+                 StageEnded ended)
+      : settings_(settings), processed_(std::move(processed)), nodes_(std::move(nodes)), ended_(std::move(ended)) {}
 
   /// The entries of the second insertion, the four dumps, the collection, the collected dump and
   /// the building, in that order. Reading it runs each stage when its entries are reached, so that
   /// a stage's entries are read after it has run and before the next one runs. It is read once.
   Log pipelineLog() {
     return Log::stream([this](const Log::Sink& print) {
-      logOf(insertProcessedShapes(std::move(processed_))).forEach(print);
-      stages_.ended("insert linked shapes");
-      logOf(dumpBNodes()).forEach(print);
-      logOf(dumpGotos()).forEach(print);
-      logOf(dumpConnections()).forEach(print);
-      logOf(dumpRandomNext()).forEach(print);
-      stages_.ended("dump maps and connections");
-      logOf(collectBranchConnections(), &collected_).forEach(print);
-      stages_.ended("collect connections (+ notes)");
-      logOf(dumpCollectedConnections(collected_.get())).forEach(print);
-      stages_.ended("dump collected set");
-      logOf(buildBranchesStage(collected_.get()), &branches_).forEach(print);
+      // Hands on the entries of a stage that has run, and tells that the stage has ended.
+      const auto stage = [&](const Log& log, std::string_view name = "") {
+        log.forEach(print);
+        ended_(name);
+      };
+      stage(logOf(insertProcessedShapes(std::move(processed_))), "insert linked shapes");
+      stage(logOf(dumpBNodes()));
+      stage(logOf(dumpGotos()));
+      stage(logOf(dumpConnections()));
+      stage(logOf(dumpRandomNext()), "dump maps and connections");
+      stage(logOf(collectBranchConnections(), &collected_), "collect connections (+ notes)");
+      stage(logOf(dumpCollectedConnections(collected_.get())), "dump collected set");
+      stage(logOf(buildBranchesStage(collected_.get()), &branches_));
     });
   }
 
@@ -95,12 +94,12 @@ class OutputPipeline {
     return std::move(o.log);
   }
 
-  const Stages& stages_;
   const TolvarConfig& settings_;
   std::vector<Meaningfull> processed_;
   DeferredNodes nodes_;
   DeferredInPlace<CollectedSet> collected_;
   DeferredInPlace<std::vector<std::optional<Branch>>> branches_;
+  StageEnded ended_;
 };
 
 }  // namespace
@@ -112,6 +111,12 @@ void convertDrawing(doc::Document drawing, const doc::Document& page, const Tolv
   stages.ended("select shapes and connectors");
   drawing = doc::Document{};  // the shapes are copies
   stages.ended("release the drawing's nodes");
+  convertSelectedShapes(std::move(selected), page, settings, sinks);
+}
+
+void convertSelectedShapes(SelectedShapes selected, const doc::Document& page, const TolvarConfig& settings,
+                           const ConversionSinks& sinks) {
+  const Stages stages(settings, sinks);
 
   MeaningfullNodes nodes = firstNodeMaps(ConnectionList(std::move(selected.connections)));
   stages.run(insertAllShapes(selected.shapes), nodes);
@@ -125,9 +130,17 @@ void convertDrawing(doc::Document drawing, const doc::Document& page, const Tolv
 
   std::vector<Meaningfull> processed = stages.run(processShapes(std::move(selected.shapes)), nodes);
   stages.ended("link shapes, fill texts");
-  OutputPipeline output(stages, settings, std::move(processed), std::move(nodes));
-  printLog(output.pipelineLog(), sinks.out);
-  const std::vector<std::optional<Branch>> branches = std::move(output).branches();
+  std::vector<std::optional<Branch>> branches;
+  {
+    LogPrinter printer(sinks.out);
+    // Each stage's lines are in the stream before the next stage runs.
+    OutputPipeline output(settings, std::move(processed), std::move(nodes), [&](std::string_view stage) {
+      printer.flush();
+      if (!stage.empty()) stages.ended(stage);
+    });
+    printer.print(output.pipelineLog());
+    branches = std::move(output).branches();
+  }
   sinks.out.flush();
   stages.ended("build branches");
 

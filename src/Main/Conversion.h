@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Main/FillInLoading.h"
+#include "assembly/ShapeSelection.h"
 #include "document/Node.h"
 #include "model/Settings.h"
 
@@ -35,5 +36,10 @@ struct ConversionSinks {
 /// nodes are released once the shapes are selected. Failures of the stages are thrown as Failure.
 void convertDrawing(doc::Document drawing, const doc::Document& page, const TolvarConfig& settings,
                     const ConversionSinks& sinks);
+
+/// As `convertDrawing` from the shapes and connections selected from the drawing (the run takes
+/// them while it parses the drawing, which is never held whole).
+void convertSelectedShapes(SelectedShapes selected, const doc::Document& page, const TolvarConfig& settings,
+                           const ConversionSinks& sinks);
 
 }  // namespace bp

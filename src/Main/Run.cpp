@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "FromXmlHtmlNodes/DrawingReading.h"
 #include "FromXmlHtmlNodes/GotoPosition.h"
 #include "Main/OutputFile.h"
 #include "Main/Settings.h"
+#include "assembly/ShapeSelection.h"
 #include "base/Failure.h"
 #include "document/Files.h"
 #include "document/Html.h"
@@ -42,10 +42,9 @@ int runConversion(const std::vector<std::string>& args, std::ostream& out, const
   // Out of memory, each step names what it was reading or building; the files name themselves.
   const std::string& drawingName = inputFileSetting(settings);
   const std::string& templateName = templateFileSetting(settings);
-  doc::ParseOutcome drawingParse =
-      namingOutOfMemory("read", "drawing", drawingName, [&] { return parseDrawing(drawingBytes, drawingName); });
-  std::string().swap(drawingBytes);  // the document holds all that is needed from here on
-  doc::Document* drawing = std::get_if<doc::Document>(&drawingParse);
+  // The drawing's shapes and connections are taken while it is parsed; its document is never held.
+  std::optional<SelectedShapes> drawing = namingOutOfMemory(
+      "read", "drawing", drawingName, [&] { return readSelectedShapes(std::move(drawingBytes), drawingName); });
   if (!drawing) {
     out << "can't parse\n";
     return 0;
@@ -71,7 +70,7 @@ int runConversion(const std::vector<std::string>& args, std::ostream& out, const
   };
   try {
     namingOutOfMemory("convert", "drawing", drawingName, [&] {
-      convertDrawing(std::move(*drawing), *page, settings, ConversionSinks{out, toFile, loadTextFillIn, afterStage});
+      convertSelectedShapes(std::move(*drawing), *page, settings, ConversionSinks{out, toFile, loadTextFillIn, afterStage});
     });
   } catch (const UnreadablePosition& f) {
     throw fileFailure("read", "drawing", drawingName, f.what());

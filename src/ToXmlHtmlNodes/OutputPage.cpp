@@ -1,8 +1,50 @@
 #include "ToXmlHtmlNodes/OutputPage.h"
 
+#include <unordered_set>
+
 #include "ToXmlHtmlNodes/BranchData.h"
 
 namespace bp {
+
+namespace {
+
+/// Of the branches named in `first`'s next list, the last of each name: all that its display reads
+/// of the map of every branch.
+BranchMap optionBranches(const Branch& first, const std::vector<const Branch*>& branches) {
+  const std::unordered_set<std::string_view> named(first._b_next.begin(), first._b_next.end());
+  BranchMap map;
+  for (const Branch* b : branches)
+    if (named.contains(b->_b_name)) map.insert_or_assign(b->_b_name, *b);
+  return map;
+}
+
+/// Writes the page while the template is walked: each placeholder's new children are made one at
+/// a time as they are written, so the page is never held whole.
+class PageWriter : public TemplateVisitor {
+ public:
+  PageWriter(doc::HtmlWriter& out, const std::vector<const Branch*>& branches) : out_(out), branches_(branches) {}
+  void keep(const doc::Node& n) override { out_.node(n); }
+  void enter(const doc::Element& e) override { out_.open(e, doc::childKindsOf(e.children)); }
+  void leave(const doc::Element& e) override { out_.close(e); }
+  void fill(const doc::Element& placeholder, std::string_view id) override {
+    // Every new child is an element, and there is one at least when there is a branch.
+    const bool any = !branches_.empty();
+    out_.open(placeholder, doc::ChildKinds{any, any});
+    if (id == dataName) {
+      for (const Branch* b : branches_) out_.node(branchToData(*b));
+    } else if (any) {
+      const Branch& first = *branches_.front();
+      for (const doc::Node& n : branchDisplay(optionBranches(first, branches_), first)) out_.node(n);
+    }
+    out_.close(placeholder);
+  }
+
+ private:
+  doc::HtmlWriter& out_;
+  const std::vector<const Branch*>& branches_;
+};
+
+}  // namespace
 
 BranchMap branchMap(const std::vector<Branch>& branches) {
   BranchMap map;
@@ -12,22 +54,23 @@ BranchMap branchMap(const std::vector<Branch>& branches) {
 
 std::vector<doc::Node> firstBranchDisplay(const std::vector<Branch>& branches) {
   if (branches.empty()) return {};
-  return branchDisplay(branchMap(branches), branches.front());
+  std::vector<const Branch*> all;
+  for (const Branch& b : branches) all.push_back(&b);
+  return branchDisplay(optionBranches(branches.front(), all), branches.front());
 }
 
 void renderFilledTemplate(const doc::Document& tmpl, const std::vector<std::optional<Branch>>& branches,
                           const doc::ByteSink& sink) {
-  std::vector<Branch> present;
+  // The data placeholders receive the data elements, and then the display placeholders the
+  // display of the first branch: the two fillings are independent, so one walk makes both.
+  std::vector<const Branch*> present;
   for (const std::optional<Branch>& b : branches)
-    if (b) present.push_back(*b);
-  std::vector<doc::Node> data;
-  data.reserve(present.size());
-  for (const Branch& b : present) data.push_back(branchToData(b));
-  std::vector<doc::Node> withData = replaceChildrenById(dataName, tmpl.nodes, data);
-  data.clear();
-  doc::Document page{tmpl.encoding, tmpl.doctype, replaceChildrenById(displayId, withData, firstBranchDisplay(present))};
-  withData.clear();
-  doc::renderHtml(page, sink);
+    if (b) present.push_back(&*b);
+  doc::HtmlWriter out(sink);
+  out.doctype(tmpl.doctype);
+  PageWriter writer(out, present);
+  walkTemplate(tmpl.nodes, {dataName, displayId}, writer);
+  out.flush();
 }
 
 void writeOutput(const doc::Document& tmpl, const std::vector<std::optional<Branch>>& branches, std::ostream& file) {

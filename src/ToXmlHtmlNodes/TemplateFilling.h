@@ -18,6 +18,25 @@ inline constexpr std::string_view displayId = "display";
 /// The branches by name.
 using BranchMap = std::map<std::string, Branch, std::less<>>;
 
+/// What a filling does with the template's nodes as `walkTemplate` finds its placeholders.
+class TemplateVisitor {
+ public:
+  virtual ~TemplateVisitor() = default;
+  /// A node that stays as it is, with everything inside it.
+  virtual void keep(const doc::Node& n) = 0;
+  /// An html or body element whose children are walked next, up to `leave`.
+  virtual void enter(const doc::Element& e) = 0;
+  /// The end of an element handed to `enter`.
+  virtual void leave(const doc::Element& e) = 0;
+  /// A placeholder for the id `id`: its children are replaced.
+  virtual void fill(const doc::Element& placeholder, std::string_view id) = 0;
+};
+
+/// Walks `nodes` in document order: top-level html elements and the body elements directly in
+/// them are entered, each direct child of such a body whose first "id" attribute is exactly one of
+/// `ids` is a placeholder, and every other node is kept; nothing deeper is looked at.
+void walkTemplate(const std::vector<doc::Node>& nodes, const std::vector<std::string_view>& ids, TemplateVisitor& v);
+
 /// `nodes` with the children of every placeholder replaced by `children`. A placeholder is a direct
 /// child of a "body" element that is a direct child of a top-level "html" element, and whose first
 /// "id" attribute is exactly `id`; nothing deeper is looked at.

@@ -1,6 +1,7 @@
 #include "assembly/BranchBuilding.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "Instances/NodeStore.h"
 #include "Instances/Orders.h"
@@ -14,6 +15,76 @@ Branch branchOf(std::string name, std::string option, PerBranchCommon common) {
   return B(std::move(name), std::move(option), std::move(common._pbc_content), std::move(common._pbc_next),
            common._pbc_displayOnNewPage, std::move(common._pbc_altContent), common._pbc_altContentTimeout,
            common._pbc_autoContinue, common._pbc_randomNext, {}, std::nullopt);
+}
+
+/// The next names of the entries in goto order. The order reads coordinates, which may fail, so it is
+/// worked out when first read; fewer than two entries need no comparison and are known at once.
+Deferred<std::vector<std::string>> orderedNextNames(std::vector<NextEntry> entries) {
+  if (entries.size() < 2) return nextNameTexts(entries);
+  return Deferred<std::vector<std::string>>::later([entries = std::move(entries)]() mutable {
+    std::ranges::stable_sort(entries, [](const NextEntry& a, const NextEntry& b) { return compareGotoEntries(a, b) < 0; });
+    return nextNameTexts(entries);
+  });
+}
+
+/// What every branch into one target shares, with the target's ordered next names still deferred.
+struct TargetCommon {
+  PerBranchCommon common;  // its next list left empty
+  Deferred<std::vector<std::string>> next;
+};
+
+/// The shared data of the target `target`, read from the node maps.
+TargetCommon targetCommonOf(const std::string& target, const MeaningfullNodes& c) {
+  TargetCommon shared;
+  const BNode* t = newestUnder(c._bnodes, target);
+  if (!t) return shared;
+  PerBranchCommon& common = shared.common;
+  common._pbc_content = t->_bn_content;
+  common._pbc_displayOnNewPage = t->_bn_displayOnNewPage;
+  common._pbc_randomNext = t->_bn_randomNext;
+  // Only alternative-content nodes are stored under the alternative-content map, and likewise for
+  // auto-continue nodes: the first node stored under the reference is the one referenced.
+  if (t->_bn_altContent)
+    if (const AltContent* a = newestUnder(c._altContent, t->_bn_altContent->id)) {
+      common._pbc_altContent = a->_ac_content;
+      common._pbc_altContentTimeout = a->_ac_timeout;
+    }
+  if (t->_bn_autoContinue)
+    if (const AutoContinue* u = newestUnder(c._autoContinue, t->_bn_autoContinue->id)) common._pbc_autoContinue = u->_auc_timeout;
+  shared.next = orderedNextNames(nextConnectionsLoop(target, c._goto, t->_bn_branchRelated));
+  return shared;
+}
+
+/// The data of each target, worked out when a branch into it is first built and shared by the
+/// branches after it: every branch into a target gets the same values.
+class TargetTable {
+ public:
+  /// The data common to the branches into `target`, its next names in goto order.
+  PerBranchCommon commonOf(const std::string& target, const MeaningfullNodes& c) {
+    auto it = targets_.find(target);
+    if (it == targets_.end()) it = targets_.emplace(target, targetCommonOf(target, c)).first;
+    PerBranchCommon common = it->second.common;
+    common._pbc_next = it->second.next.get();
+    return common;
+  }
+
+ private:
+  std::unordered_map<std::string, TargetCommon> targets_;
+};
+
+/// The branch of one connection, with the data of its target from `table`; none for a hanging one.
+std::optional<Branch> branchFor(const ConnectionOverSomething& way, const MeaningfullNodes& c, TargetTable& table) {
+  if (const auto* direct = std::get_if<DirectConnection>(&way)) {
+    const std::string& n = direct->target.id;
+    return branchOf(n, n, table.commonOf(n, c));
+  }
+  if (const auto* over = std::get_if<ConnectionOverGoto>(&way)) {
+    const std::string& gotoId = over->gotoRef.id;
+    PerBranchCommon common = table.commonOf(over->target.id, c);
+    const Goto* g = newestUnder(c._goto, gotoId);
+    return branchOf(gotoId + over->target.id, g ? g->_g_option : std::string{}, std::move(common));
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -40,55 +111,18 @@ std::vector<std::string> nextNameTexts(const std::vector<NextEntry>& entries) {
 
 NodeStructure<PerBranchCommon> perBranchCommonOf(std::string target) {
   return NodeStructure<PerBranchCommon>([target = std::move(target)](const TolvarConfig&, MeaningfullNodes c) {
-    PerBranchCommon common;
-    if (const BNode* t = newestUnder(c._bnodes, target)) {
-      common._pbc_content = t->_bn_content;
-      common._pbc_displayOnNewPage = t->_bn_displayOnNewPage;
-      common._pbc_randomNext = t->_bn_randomNext;
-      if (t->_bn_altContent) {
-        auto found = lookupByReference(IsAltContentNodeReference(*t->_bn_altContent), c);
-        if (!found.empty())
-          if (const auto* a = std::get_if<AltContent>(&found.front())) {
-            common._pbc_altContent = a->_ac_content;
-            common._pbc_altContentTimeout = a->_ac_timeout;
-          }
-      }
-      if (t->_bn_autoContinue) {
-        auto found = lookupByReference(IsAutoContinueReference(*t->_bn_autoContinue), c);
-        if (!found.empty())
-          if (const auto* u = std::get_if<AutoContinue>(&found.front())) common._pbc_autoContinue = u->_auc_timeout;
-      }
-      std::vector<NextEntry> entries = nextConnectionsLoop(target, c._goto, t->_bn_branchRelated);
-      std::ranges::stable_sort(entries, [](const NextEntry& a, const NextEntry& b) { return compareGotoEntries(a, b) < 0; });
-      common._pbc_next = nextNameTexts(entries);
-    }
+    TargetTable table;
+    PerBranchCommon common = table.commonOf(target, c);
     return Outcome<PerBranchCommon>{std::move(common), std::move(c), emptyLog};
   });
 }
 
 NodeStructure<std::optional<Branch>> connectionToBranch(ConnectionOverSomething c) {
-  return std::visit(
-      [](auto&& way) -> NodeStructure<std::optional<Branch>> {
-        using W = std::decay_t<decltype(way)>;
-        if constexpr (std::is_same_v<W, HangingConnection>) {
-          return pureResult(std::optional<Branch>{});
-        } else if constexpr (std::is_same_v<W, DirectConnection>) {
-          const std::string n = way.target.id;
-          return mapResult([n](PerBranchCommon common) { return std::optional<Branch>(branchOf(n, n, std::move(common))); },
-                           perBranchCommonOf(n));
-        } else {
-          const std::string target = way.target.id;
-          const std::string gotoId = way.gotoRef.id;
-          return NodeStructure<std::optional<Branch>>([target, gotoId](const TolvarConfig& s, MeaningfullNodes c) {
-            Outcome<PerBranchCommon> common = perBranchCommonOf(target).run(s, std::move(c));
-            const Goto* g = newestUnder(common.nodes.get()._goto, gotoId);
-            std::optional<Branch> b =
-                branchOf(gotoId + target, g ? g->_g_option : std::string{}, std::move(common.result).take());
-            return Outcome<std::optional<Branch>>{std::move(b), std::move(common.nodes), std::move(common.log)};
-          });
-        }
-      },
-      std::move(c));
+  return NodeStructure<std::optional<Branch>>([c = std::move(c)](const TolvarConfig&, MeaningfullNodes nodes) {
+    TargetTable table;
+    std::optional<Branch> b = branchFor(c, nodes, table);
+    return Outcome<std::optional<Branch>>{std::move(b), std::move(nodes), emptyLog};
+  });
 }
 
 NodeStructure<std::vector<std::optional<Branch>>> returnEmptyList() {
@@ -97,15 +131,18 @@ NodeStructure<std::vector<std::optional<Branch>>> returnEmptyList() {
 
 NodeStructure<std::vector<std::optional<Branch>>> buildBranches(NodeStructure<std::vector<std::optional<Branch>>> seed,
                                                                 const CollectedSet& set) {
-  std::vector<NodeStructure<std::optional<Branch>>> steps;
-  steps.reserve(set.size());
-  set.forEach([&steps](const ConnectionOverSomething& c) { steps.push_back(connectionToBranch(c)); });
-  return combineResults(
-      [](std::vector<std::optional<Branch>> built, std::vector<std::optional<Branch>> tail) {
-        built.insert(built.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
-        return built;
-      },
-      sequenceActions(std::move(steps)), std::move(seed));
+  // One table per run: the branches into one target share its data, worked out once.
+  return NodeStructure<std::vector<std::optional<Branch>>>(
+      [elements = set.elements(), seed = std::move(seed)](const TolvarConfig& s, MeaningfullNodes c) {
+        std::vector<std::optional<Branch>> built;
+        built.reserve(elements.size());
+        TargetTable table;
+        for (const ConnectionOverSomething& e : elements) built.push_back(branchFor(e, c, table));
+        Outcome<std::vector<std::optional<Branch>>> tail = seed.run(s, std::move(c));
+        std::vector<std::optional<Branch>> rest = std::move(tail.result).take();
+        built.insert(built.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+        return Outcome<std::vector<std::optional<Branch>>>{std::move(built), std::move(tail.nodes), std::move(tail.log)};
+      });
 }
 
 NodeStructure<std::vector<std::optional<Branch>>> buildBranchesStage(const CollectedSet& set) {

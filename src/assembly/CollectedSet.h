@@ -13,7 +13,8 @@ namespace bp {
 
 /// The collected connections. Listing order: the direct connections, each occurrence on its own,
 /// in the order the collection gives them; then the distinct connections over gotos, by target id
-/// and then goto id; then the distinct hanging connections, by goto id.
+/// and then goto id; then the distinct hanging connections, by goto id. An element never moves
+/// once it is in the set: a reference to it stays valid as long as the set.
 class CollectedSet {
  public:
   /// The set a key makes of its connections, in the order its branch nodes hold them.

@@ -1,6 +1,8 @@
 #include "assembly/Collection.h"
 
 #include <memory>
+#include <optional>
+#include <unordered_map>
 
 #include "textform/Nodes.h"
 #include "textform/Primitives.h"
@@ -10,21 +12,83 @@ namespace bp {
 
 namespace {
 
-/// A note whose message is the quoted form of `text`.
-void note(const Log::Sink& notes, const std::string& text) {
-  std::string message;
-  message.reserve(text.size() + 8);
-  quotedForm(message, text);
-  notes(Note{std::move(message)});
+/// Hands the notes of the collection to a sink. The notes of one key repeat the whole set, so the
+/// quoted text form of each connection is made once and kept, by where the connection is stored
+/// (an element of the set, which never moves, or of a branch node in the map), and one note entry
+/// is reused.
+class CollectionNotes {
+ public:
+  explicit CollectionNotes(const Log::Sink& sink) : sink_(sink) {}
+
+  /// A note whose message is the quoted form of `text`.
+  void text(std::string_view text) {
+    quotedForm(message(), text);
+    sink_(entry_);
+  }
+
+  /// A note whose message is the quoted form of `prefix` followed by the text form of `c`. No
+  /// character of a prefix is escaped, so the quoted form of the whole is the prefix followed by
+  /// the inside of the quoted form of `c`, between quotes.
+  void connection(std::string_view prefix, const ConnectionOverSomething& c) {
+    std::string& m = message();
+    m += '"';
+    m += prefix;
+    m += insideOfQuotedForm(c);
+    m += '"';
+    sink_(entry_);
+  }
+
+ private:
+  std::string& message() {
+    std::string& m = std::get<Note>(entry_).message;
+    m.clear();
+    return m;
+  }
+
+  const std::string& insideOfQuotedForm(const ConnectionOverSomething& c) {
+    auto [it, fresh] = forms_.try_emplace(&c);
+    if (fresh) {
+      std::string form, quoted;
+      showsPrecConnectionOverSomething(form, 0, c);
+      quotedForm(quoted, form);
+      it->second = quoted.substr(1, quoted.size() - 2);
+    }
+    return it->second;
+  }
+
+  const Log::Sink& sink_;
+  ApplicationLog entry_ = Note{};
+  std::unordered_map<const ConnectionOverSomething*, std::string> forms_;
+};
+
+/// The "s-" or "s'-" note of every element of the set, in listing order.
+void noteEach(const CollectedSet& set, std::string_view prefix, CollectionNotes& notes) {
+  set.forEach([&](const ConnectionOverSomething& c) { notes.connection(prefix, c); });
 }
 
-void noteEach(const CollectedSet& set, const char* prefix, const Log::Sink& notes) {
-  std::string text;
-  set.forEach([&](const ConnectionOverSomething& c) {
-    text = prefix;
-    showsPrecConnectionOverSomething(text, 0, c);
-    note(notes, text);
-  });
+/// The "c-" note of every connection of the nodes, in order.
+void noteEachConnection(const FrontList<BNode>& nodes, CollectionNotes& notes) {
+  for (const BNode& n : nodes)
+    for (const ConnectionOverSomething& c : n._bn_branchRelated) notes.connection("c-", c);
+}
+
+/// Adds one key, its notes going to `notes` when given.
+void addKey(CollectedSet& set, const FrontList<BNode>& nodes, CollectionNotes* notes) {
+  const CollectedSet own = CollectedSet::ofContribution(allBranchRelated(nodes));
+  if (notes) {
+    std::string list = "[";
+    if (nodes.empty()) {
+      list += ']';
+    } else {
+      showsPrecBNode(list, 0, nodes.front());
+      list += showListBody(nodes);
+    }
+    notes->text(list);
+    noteEach(set, "s-", *notes);
+    noteEachConnection(nodes, *notes);
+  }
+  set.join(own);
+  if (notes) noteEach(set, "s'-", *notes);
 }
 
 }  // namespace
@@ -35,17 +99,18 @@ std::vector<ConnectionOverSomething> allBranchRelated(const FrontList<BNode>& no
   return all;
 }
 
-void noteConnectionSet(const CollectedSet& set, const Log::Sink& notes) { noteEach(set, "s-", notes); }
-void noteConnectionSetPrime(const CollectedSet& set, const Log::Sink& notes) { noteEach(set, "s'-", notes); }
+void noteConnectionSet(const CollectedSet& set, const Log::Sink& notes) {
+  CollectionNotes n(notes);
+  noteEach(set, "s-", n);
+}
+void noteConnectionSetPrime(const CollectedSet& set, const Log::Sink& notes) {
+  CollectionNotes n(notes);
+  noteEach(set, "s'-", n);
+}
 
 void noteConnectionList(const FrontList<BNode>& nodes, const Log::Sink& notes) {
-  std::string text;
-  for (const BNode& n : nodes)
-    for (const ConnectionOverSomething& c : n._bn_branchRelated) {
-      text = "c-";
-      showsPrecConnectionOverSomething(text, 0, c);
-      note(notes, text);
-    }
+  CollectionNotes n(notes);
+  noteEachConnection(nodes, n);
 }
 
 std::string showListBody(const FrontList<BNode>& nodes, std::size_t from) {
@@ -59,26 +124,16 @@ std::string showListBody(const FrontList<BNode>& nodes, std::size_t from) {
 }
 
 void branchNodeStep(CollectedSet& set, const FrontList<BNode>& nodes, const Log::Sink* notes) {
-  const CollectedSet own = CollectedSet::ofContribution(allBranchRelated(nodes));
-  if (notes) {
-    std::string list = "[";
-    if (nodes.empty()) {
-      list += ']';
-    } else {
-      showsPrecBNode(list, 0, nodes.front());
-      list += showListBody(nodes);
-    }
-    note(*notes, list);
-    noteConnectionSet(set, *notes);
-    noteConnectionList(nodes, *notes);
-  }
-  set.join(own);
-  if (notes) noteConnectionSetPrime(set, *notes);
+  if (!notes) return addKey(set, nodes, nullptr);
+  CollectionNotes n(*notes);
+  addKey(set, nodes, &n);
 }
 
 CollectedSet foldBranchNodeMap(const NodeMap<BNode>& bnodes, const Log::Sink* notes) {
   CollectedSet set;
-  for (const auto& [key, nodes] : bnodes) branchNodeStep(set, nodes, notes);
+  std::optional<CollectionNotes> n;
+  if (notes) n.emplace(*notes);
+  for (const auto& [key, nodes] : bnodes) addKey(set, nodes, n ? &*n : nullptr);
   return set;
 }
 

@@ -1,6 +1,7 @@
 #include "assembly/GotoUnification.h"
 
 #include <algorithm>
+#include <numeric>
 #include <unordered_map>
 
 namespace bp {
@@ -104,10 +105,14 @@ std::pair<std::vector<Goto>, std::vector<Connection>> gotoStage(const std::vecto
                                                                 const MeaningfullNodes& inserted) {
   std::vector<MarkKey> keys;
   for (Goto& g : partitionGotos(shapes).first) keys.push_back(gotoMarkPair(std::move(g)));
-  std::ranges::stable_sort(keys, [](const MarkKey& a, const MarkKey& b) { return compareMarkKeys(a, b) < 0; });
+  // The keys are sorted by where they stand, so that no goto moves until its group takes it.
+  std::vector<std::size_t> order(keys.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::ranges::stable_sort(order, [&keys](std::size_t a, std::size_t b) { return compareMarkKeys(keys[a], keys[b]) < 0; });
 
   std::vector<std::vector<Goto>> groups;
-  for (MarkKey& k : keys) {
+  for (std::size_t i : order) {
+    MarkKey& k = keys[i];
     if (groups.empty() || !sameGotoMark(groups.back().front(), k.second)) groups.emplace_back();
     groups.back().push_back(std::move(k.second));
   }

@@ -20,18 +20,30 @@ std::optional<std::string> linkedId(const Meaningfull& node) {
   return std::nullopt;
 }
 
+/// Hands each record stored under an id to a function, searching the maps.
+struct SearchMaps {
+  const MeaningfullNodes& nodes;
+  template <class F>
+  void forEach(std::string_view id, F&& f) const {
+    forEachStoredUnder(id, nodes, std::forward<F>(f));
+  }
+};
+
 /// Attaches the nodes at the other end of `c` to `node`, in the order of the lookup by id, each
 /// on the node maps as they stand; a reaction never changes them, so `node` alone is updated.
-void attachAcross(const Connection& c, const std::string& id, Meaningfull& node, const MeaningfullNodes& nodes) {
+/// `stored` finds the records under an id in those maps.
+template <class Stored>
+void attachAcross(const Connection& c, const std::string& id, Meaningfull& node, const MeaningfullNodes& nodes,
+                  const Stored& stored) {
   const bool outgoing = c._cn_start == id;
   if (!outgoing && c._cn_end != id) return;
   const Side side = outgoing ? Side::AtEnd : Side::AtStart;
-  forEachStoredUnder(outgoing ? c._cn_end : c._cn_start, nodes,
-                     [&](const auto& other) { reactTo(side, other, node, nodes); });
+  stored.forEach(outgoing ? c._cn_end : c._cn_start, [&](const auto& other) { reactTo(side, other, node, nodes); });
 }
 
 /// Links `node` over the connections among `connectors` that touch it, in list order.
-void linkInPlace(const ConnectionList& connectors, Meaningfull& node, const MeaningfullNodes& nodes) {
+template <class Stored>
+void linkInPlace(const ConnectionList& connectors, Meaningfull& node, const MeaningfullNodes& nodes, const Stored& stored) {
   const std::optional<std::string> id = linkedId(node);
   if (!id) return;
   // The connections starting or ending at the id, merged back into list order; a connection that
@@ -41,7 +53,7 @@ void linkInPlace(const ConnectionList& connectors, Meaningfull& node, const Mean
   std::vector<std::size_t> positions;
   positions.reserve(starts.size() + ends.size());
   std::ranges::set_union(starts, ends, std::back_inserter(positions));
-  for (std::size_t i : positions) attachAcross(connectors[i], *id, node, nodes);
+  for (std::size_t i : positions) attachAcross(connectors[i], *id, node, nodes, stored);
 }
 
 }  // namespace
@@ -57,7 +69,7 @@ NodeStructure<Meaningfull> linkByConnector(Connection connector, Meaningfull nod
   return NodeStructure<Meaningfull>(
       [connector = std::move(connector), node = std::move(node)](const TolvarConfig&, MeaningfullNodes c) {
         Meaningfull linked = node;
-        if (auto id = linkedId(linked)) attachAcross(connector, *id, linked, c);
+        if (auto id = linkedId(linked)) attachAcross(connector, *id, linked, c, SearchMaps{c});
         return Outcome<Meaningfull>{std::move(linked), std::move(c), Log{}};
       });
 }
@@ -66,33 +78,32 @@ NodeStructure<Meaningfull> linkNodeByConnectors(ConnectionList connectors, Meani
   return NodeStructure<Meaningfull>(
       [connectors = std::move(connectors), node = std::move(node)](const TolvarConfig&, MeaningfullNodes c) {
         Meaningfull linked = node;
-        linkInPlace(connectors, linked, c);
+        linkInPlace(connectors, linked, c, SearchMaps{c});
         return Outcome<Meaningfull>{std::move(linked), std::move(c), Log{}};
       });
 }
 
 NodeStructure<std::vector<Meaningfull>> processShapes(std::vector<Meaningfull> shapes) {
   // Linking never changes the node maps (a reaction updates the linked node alone), so all shapes
-  // are linked first and then filled from those same maps.
+  // are linked first, each in place against an index of the same maps, and then filled from them.
   return NodeStructure<std::vector<Meaningfull>>([shapes = std::move(shapes)](const TolvarConfig& s, MeaningfullNodes c) {
     std::vector<Meaningfull> processed;
     processed.reserve(shapes.size());
-    DeferredNodes nodes = std::move(c);
+    const StoredById stored(c);
     for (const Meaningfull& shape : shapes) {
-      Outcome<Meaningfull> linked = linkNodeByConnectors(nodes.get()._connections, shape).run(s, std::move(nodes));
-      nodes = std::move(linked.nodes);
-      processed.push_back(std::move(linked.result).take());
+      Meaningfull linked = shape;
+      linkInPlace(c._connections, linked, c, stored);  // as linkNodeByConnectors over the maps' connections
+      processed.push_back(std::move(linked));
     }
     // All filled texts together are bounded by what they are made from.
-    const MeaningfullNodes& maps = nodes.get();
     std::size_t ingredients = 0;
-    for (const Meaningfull& node : processed) ingredients += fillIngredients(node, maps);
+    for (const Meaningfull& node : processed) ingredients += fillIngredients(node, c);
     FillBudget budget = fillBudget(ingredients, s._inputFile);
     for (Meaningfull& node : processed) {
-      std::string filled = filledContent(node, maps, budget);
+      std::string filled = filledContent(node, c, budget);
       node = setContent(std::move(filled), std::move(node));
     }
-    return Outcome<std::vector<Meaningfull>>{std::move(processed), std::move(nodes), Log{}};
+    return Outcome<std::vector<Meaningfull>>{std::move(processed), std::move(c), Log{}};
   });
 }
 

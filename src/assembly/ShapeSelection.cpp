@@ -1,12 +1,50 @@
 #include "assembly/ShapeSelection.h"
 
-#include <string_view>
 #include <unordered_set>
 
 #include "FromXmlHtmlNodes/Connectors.h"
+#include "FromXmlHtmlNodes/DrawingReading.h"
 #include "FromXmlHtmlNodes/Shapes.h"
 
 namespace bp {
+
+namespace {
+
+/// An element that classifies as a shape, with its first "draw:id".
+struct IdentifiedShape {
+  std::string id;
+  Meaningfull shape;
+};
+
+/// The element as a shape with its id, when it has a "draw:id" and classifies.
+std::optional<IdentifiedShape> identifiedShape(const doc::Node& node) {
+  const doc::Element* e = doc::asElement(node);
+  if (!e) return std::nullopt;
+  auto id = doc::attribute(*e, drawIdKey);
+  if (!id) return std::nullopt;
+  std::optional<Meaningfull> m = getMeaningfull(node);
+  if (!m) return std::nullopt;
+  return IdentifiedShape{std::string(*id), std::move(*m)};
+}
+
+/// The shapes whose id is in `touched`, in order.
+std::vector<Meaningfull> selectTouched(std::vector<IdentifiedShape> candidates,
+                                       const std::unordered_set<std::string_view>& touched) {
+  std::vector<Meaningfull> shapes;
+  for (IdentifiedShape& c : candidates)
+    if (touched.contains(c.id)) shapes.push_back(std::move(c.shape));
+  return shapes;
+}
+
+/// The shapes whose id is at an end of one of the connections, in order.
+std::vector<Meaningfull> touchedShapes(std::vector<IdentifiedShape> candidates, const std::vector<Connection>& connections) {
+  std::unordered_set<std::string_view> touched;
+  touched.reserve(2 * connections.size());
+  for (const Connection& c : connections) touched.insert(c._cn_start), touched.insert(c._cn_end);
+  return selectTouched(std::move(candidates), touched);
+}
+
+}  // namespace
 
 SelectedShapes selectShapes(const std::vector<doc::Node>& topLevel) {
   const std::vector<const doc::Node*> all = allDocumentNodes(topLevel);
@@ -40,16 +78,46 @@ std::vector<std::string> connectedShapeIds(const std::vector<const doc::Node*>& 
 }
 
 std::vector<Meaningfull> connectedShapes(const std::vector<const doc::Node*>& nodes, const std::vector<std::string>& ids) {
-  const std::unordered_set<std::string_view> touched(ids.begin(), ids.end());
-  std::vector<Meaningfull> shapes;
-  for (const doc::Node* node : nodes) {
-    const doc::Element* e = doc::asElement(*node);
-    if (!e) continue;
-    auto id = doc::attribute(*e, drawIdKey);
-    if (!id || !touched.contains(*id)) continue;
-    if (auto m = getMeaningfull(*node)) shapes.push_back(std::move(*m));
-  }
-  return shapes;
+  std::vector<IdentifiedShape> candidates;
+  for (const doc::Node* node : nodes)
+    if (auto c = identifiedShape(*node)) candidates.push_back(std::move(*c));
+  return selectTouched(std::move(candidates), std::unordered_set<std::string_view>(ids.begin(), ids.end()));
+}
+
+std::optional<SelectedShapes> readSelectedShapes(std::string bytes, const std::string& source) {
+  // Every element that classifies is kept: which of them connectors touch is known only at the end.
+  std::vector<Connection> connections;
+  std::vector<IdentifiedShape> candidates;
+  auto take = [&](const doc::Node& node) {
+    if (const doc::Element* e = doc::asElement(node); e && e->tag == "draw:connector") {
+      if (std::optional<Connection> c = connectionOf(e->attributes)) connections.push_back(std::move(*c));
+    }
+    if (auto c = identifiedShape(node)) candidates.push_back(std::move(*c));
+  };
+  // Each node kept inside the top-level element comes whole; it and every node below it are taken
+  // in document order, as `allDocumentNodes` lists them, and then dropped.
+  std::vector<std::pair<const std::vector<doc::Node>*, std::size_t>> below;  // reused from node to node
+  const doc::KeptNodeSink sink = [&](doc::Node&& node) {
+    take(node);
+    const doc::Element* e = doc::asElement(node);
+    if (!e) return;
+    below.assign(1, {&e->children, 0});
+    while (!below.empty()) {
+      auto& [list, i] = below.back();
+      if (i == list->size()) {
+        below.pop_back();
+        continue;
+      }
+      const doc::Node& child = (*list)[i++];
+      take(child);
+      if (const doc::Element* ce = doc::asElement(child)) below.emplace_back(&ce->children, 0);
+    }
+  };
+  const bool parsed = std::holds_alternative<doc::Document>(parseDrawing(bytes, source, sink));
+  std::string().swap(bytes);  // all that is needed of them has been taken
+  if (!parsed) return std::nullopt;
+  std::vector<Meaningfull> shapes = touchedShapes(std::move(candidates), connections);
+  return SelectedShapes{std::move(shapes), std::move(connections)};
 }
 
 }  // namespace bp

@@ -1,7 +1,9 @@
 #pragma once
 // Selecting the shapes that connectors touch, and the drawing's connections.
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/Node.h"
@@ -35,5 +37,11 @@ std::vector<std::string> connectedShapeIds(const std::vector<const doc::Node*>& 
 
 /// The classified elements among `nodes` whose first "draw:id" is one of `ids`, in document order.
 std::vector<Meaningfull> connectedShapes(const std::vector<const doc::Node*>& nodes, const std::vector<std::string>& ids);
+
+/// Parses the drawing's bytes as `parseDrawing` does and selects its shapes and connections as they
+/// are read, without holding the document: what `selectShapes` gives for the parsed drawing. The
+/// bytes are released once parsed, before the shapes are selected. Absent when the drawing does
+/// not parse.
+std::optional<SelectedShapes> readSelectedShapes(std::string bytes, const std::string& source);
 
 }  // namespace bp

@@ -314,7 +314,9 @@ bool isVoidElement(std::string_view tag) {
   static constexpr std::array<std::string_view, 14> voids = {"area", "base",  "br",    "col",    "embed",
                                                              "hr",   "img",   "input", "link",   "meta",
                                                              "param", "source", "track", "wbr"};
-  return std::ranges::any_of(voids, [&](std::string_view v) { return sameName(v, tag); });
+  if (tag.size() < 2 || tag.size() > 6) return false;  // the lengths of the void elements' names
+  const char first = lower(tag[0]);
+  return std::ranges::any_of(voids, [&](std::string_view v) { return v[0] == first && sameName(v, tag); });
 }
 
 bool isRawTextElement(std::string_view tag) { return sameName(tag, "script") || sameName(tag, "style"); }
@@ -326,6 +328,12 @@ ParseOutcome parseHtml(std::string_view bytes, const std::string& source) {
     return ParseError{source + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what};
   };
   if (const std::optional<std::size_t> bad = firstInvalidUtf8(bytes)) return rejected(*bad, "bytes that are not UTF-8");
+  // Without markup and references (most branch texts) the reader would find one text node.
+  if (bytes.find_first_of("<&") == std::string_view::npos) {
+    Document d{"UTF-8", std::nullopt, {}};
+    if (!bytes.empty()) d.nodes.push_back(Text{std::string(bytes)});
+    return d;
+  }
   try {
     return Reader(bytes).read();
   } catch (const Rejection& r) {

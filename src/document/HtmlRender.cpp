@@ -1,10 +1,11 @@
 #include "document/HtmlRender.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
-#include "document/Html.h"
 #include "base/Failure.h"
+#include "document/Html.h"
 
 namespace bp::doc {
 namespace {
@@ -24,74 +25,8 @@ std::string_view escapeOf(char c) {
   }
 }
 
-/// The rendered bytes on their way to the sink, in chunks.
-class Output {
- public:
-  explicit Output(const ByteSink& sink) : sink_(sink) { buffer_.reserve(chunkSize); }
-
-  /// Whether nothing has been written yet.
-  bool atStart() const { return !started_; }
-
-  /// Writes `s` as it stands.
-  void put(std::string_view s) {
-    started_ = started_ || !s.empty();
-    if (buffer_.size() + s.size() > chunkSize) {
-      flush();
-      if (s.size() >= chunkSize) {
-        sink_(s);  // a large piece goes on its own
-        return;
-      }
-    }
-    buffer_.append(s);
-  }
-
-  /// Writes `s` with each character of `special` replaced by its entity.
-  void putEscaped(std::string_view s, std::string_view special) {
-    std::size_t pos = 0;
-    for (std::size_t hit; (hit = s.find_first_of(special, pos)) != std::string_view::npos; pos = hit + 1) {
-      put(s.substr(pos, hit - pos));
-      put(escapeOf(s[hit]));
-    }
-    put(s.substr(pos));
-  }
-
-  /// Hands what is gathered to the sink.
-  void flush() {
-    if (buffer_.empty()) return;
-    sink_(buffer_);
-    buffer_.clear();
-  }
-
- private:
-  const ByteSink& sink_;
-  std::string buffer_;
-  bool started_ = false;
-};
-
 /// The UTF-8 byte-order mark, which a reader skips at the start of a page.
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-
-/// Writes one attribute: single quotes, double quotes for a value holding only single quotes,
-/// and the bare name for an empty value (except href of an a element).
-void putAttribute(const Element& e, const Attribute& a, Output& out) {
-  out.put(" ");
-  out.put(a.name);
-  if (a.value.empty()) {
-    if (e.tag == "a" && a.name == "href") out.put("=''");
-    return;
-  }
-  const bool single = a.value.find('\'') != std::string::npos;
-  const bool dbl = a.value.find('"') != std::string::npos;
-  if (single && !dbl) {
-    out.put("=\"");
-    out.putEscaped(a.value, "&");
-    out.put("\"");
-  } else {
-    out.put("='");
-    out.putEscaped(a.value, "&'");
-    out.put("'");
-  }
-}
 
 /// Whether an attribute name reads back as itself: not empty, and free of blanks, "/", ">" and "=",
 /// which end a name or begin its value.
@@ -99,84 +34,173 @@ bool isWritableAttributeName(std::string_view name) {
   return !name.empty() && name.find_first_of(" \t\n\r\f/>=") == std::string_view::npos;
 }
 
-/// Refuses an element HTML cannot carry as it is; what is rendered so far reaches the sink first.
-void checkWritable(const Element& e, Output& out) {
-  if (isVoidElement(e.tag) && !e.children.empty()) {
-    out.flush();
+}  // namespace
+
+ChildKinds childKindsOf(const std::vector<Node>& children) {
+  ChildKinds kinds{!children.empty(), false};
+  for (const Node& child : children)
+    if (!std::holds_alternative<Text>(child)) {
+      kinds.nonText = true;
+      break;
+    }
+  return kinds;
+}
+
+HtmlWriter::HtmlWriter(const ByteSink& sink) : sink_(sink) { buffer_.reserve(chunkSize); }
+
+/// Writes `s` as it stands.
+void HtmlWriter::put(std::string_view s) {
+  started_ = started_ || !s.empty();
+  if (buffer_.size() + s.size() > chunkSize) {
+    flush();
+    if (s.size() >= chunkSize) {
+      sink_(s);  // a large piece goes on its own
+      return;
+    }
+  }
+  buffer_.append(s);
+}
+
+/// Writes `s` with each character of `special` replaced by its entity.
+void HtmlWriter::putEscaped(std::string_view s, std::string_view special) {
+  // A plain scan: find_first_of would search the set of special characters once per byte. Only
+  // the characters that have an entity can be special.
+  std::size_t pos = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c != '&' && c != '<' && c != '>' && c != '\'' && c != '"') continue;
+    if (special.find(c) == std::string_view::npos) continue;
+    put(s.substr(pos, i - pos));
+    put(escapeOf(s[i]));
+    pos = i + 1;
+  }
+  put(s.substr(pos));
+}
+
+void HtmlWriter::flush() {
+  if (buffer_.empty()) return;
+  sink_(buffer_);
+  buffer_.clear();
+}
+
+void HtmlWriter::doctype(const std::optional<std::string>& doctype) {
+  if (!doctype) return;
+  put("<!DOCTYPE");
+  if (!doctype->empty()) {
+    put(" ");
+    put(*doctype);
+  }
+  put(">\n");
+}
+
+/// Writes one attribute: single quotes, double quotes for a value holding only single quotes,
+/// and the bare name for an empty value (except href of an a element).
+void HtmlWriter::putAttribute(const Element& e, const Attribute& a) {
+  put(" ");
+  put(a.name);
+  if (a.value.empty()) {
+    if (e.tag == "a" && a.name == "href") put("=''");
+    return;
+  }
+  const bool single = a.value.find('\'') != std::string::npos;
+  const bool dbl = a.value.find('"') != std::string::npos;
+  if (single && !dbl) {
+    put("=\"");
+    putEscaped(a.value, "&");
+    put("\"");
+  } else {
+    put("='");
+    putEscaped(a.value, "&'");
+    put("'");
+  }
+}
+
+/// Refuses an element HTML cannot carry with such children; what is written so far reaches the sink first.
+void HtmlWriter::check(const Element& e, bool isVoid, ChildKinds children) {
+  if (isVoid && children.any) {
+    flush();
     throw RenderRefusal(RenderRefusal::Of::children, e.tag + " must be empty");
   }
-  if (isRawTextElement(e.tag))
-    for (const Node& child : e.children)
-      if (!std::holds_alternative<Text>(child)) {
-        out.flush();
-        throw RenderRefusal(RenderRefusal::Of::children, e.tag + " cannot contain child elements or comments");
-      }
+  if (isRawTextElement(e.tag) && children.nonText) {
+    flush();
+    throw RenderRefusal(RenderRefusal::Of::children, e.tag + " cannot contain child elements or comments");
+  }
   for (const Attribute& a : e.attributes)
     if (!isWritableAttributeName(a.name)) {
-      out.flush();
+      flush();
       throw RenderRefusal(RenderRefusal::Of::attributeName,
                           "the attribute name \"" + a.name + "\" of " + e.tag + " cannot be written");
     }
 }
 
-/// Writes the nodes in document order, keeping the open elements on a stack.
-void putNodes(const std::vector<Node>& nodes, Output& out) {
+bool HtmlWriter::open(const Element& e, ChildKinds children) {
+  const bool isVoid = isVoidElement(e.tag);
+  check(e, isVoid, children);
+  put("<");
+  put(e.tag);
+  for (const Attribute& a : e.attributes) putAttribute(e, a);
+  put(">");
+  return !isVoid;
+}
+
+void HtmlWriter::close(const Element& e) {
+  if (!isVoidElement(e.tag)) putEndTag(e);
+}
+
+/// Writes the end tag of an element that has one.
+void HtmlWriter::putEndTag(const Element& e) {
+  put("</");
+  put(e.tag);
+  put(">");
+}
+
+/// Writes a text node: as it stands inside script and style, escaped elsewhere.
+void HtmlWriter::putText(const Text& t, bool raw) {
+  std::string_view text = t.text;
+  if (!started_ && text.starts_with(byteOrderMark)) {
+    put("&#xFEFF;");  // as a character it would be taken for a byte-order mark and dropped
+    text.remove_prefix(byteOrderMark.size());
+  }
+  if (raw) put(text);
+  else putEscaped(text, "&<>");
+}
+
+/// Writes the nodes, children of `owner` (null at the top), in document order, keeping the open
+/// elements below them on a stack.
+void HtmlWriter::putNodes(std::span<const Node> nodes, const Element* owner) {
   struct Frame {
-    const std::vector<Node>* list;
+    std::span<const Node> list;
     std::size_t next;
-    const Element* owner;  // null at the top level
+    const Element* owner;
   };
-  std::vector<Frame> stack{{&nodes, 0, nullptr}};
+  std::vector<Frame> stack{{nodes, 0, owner}};
   while (!stack.empty()) {
     Frame& f = stack.back();
-    if (f.next == f.list->size()) {
-      if (f.owner) {
-        out.put("</");
-        out.put(f.owner->tag);
-        out.put(">");
-      }
+    if (f.next == f.list.size()) {
+      if (stack.size() > 1) putEndTag(*f.owner);  // the caller closes the owner of the nodes given
       stack.pop_back();
       continue;
     }
-    const Node& n = (*f.list)[f.next++];
-    const bool raw = f.owner && isRawTextElement(f.owner->tag);
+    const Node& n = f.list[f.next++];
     if (const Text* t = std::get_if<Text>(&n)) {
-      std::string_view text = t->text;
-      if (out.atStart() && text.starts_with(byteOrderMark)) {
-        out.put("&#xFEFF;");  // as a character it would be taken for a byte-order mark and dropped
-        text.remove_prefix(byteOrderMark.size());
-      }
-      if (raw) out.put(text);
-      else out.putEscaped(text, "&<>");
+      putText(*t, f.owner && isRawTextElement(f.owner->tag));
     } else if (const Comment* c = std::get_if<Comment>(&n)) {
-      out.put("<!--");
-      out.put(c->text);
-      out.put("-->");
+      put("<!--");
+      put(c->text);
+      put("-->");
     } else {
       const Element& e = std::get<Element>(n);
-      checkWritable(e, out);
-      out.put("<");
-      out.put(e.tag);
-      for (const Attribute& a : e.attributes) putAttribute(e, a, out);
-      out.put(">");
-      if (!isVoidElement(e.tag)) stack.push_back({&e.children, 0, &e});
+      if (open(e, childKindsOf(e.children))) stack.push_back({e.children, 0, &e});
     }
   }
 }
 
-}  // namespace
+void HtmlWriter::node(const Node& n) { putNodes({&n, 1}, nullptr); }
 
 void renderHtml(const Document& d, const ByteSink& sink) {
-  Output out(sink);
-  if (d.doctype) {
-    out.put("<!DOCTYPE");
-    if (!d.doctype->empty()) {
-      out.put(" ");
-      out.put(*d.doctype);
-    }
-    out.put(">\n");
-  }
-  putNodes(d.nodes, out);
+  HtmlWriter out(sink);
+  out.doctype(d.doctype);
+  for (const Node& n : d.nodes) out.node(n);
   out.flush();
 }
 

@@ -2,8 +2,11 @@
 // Writing HTML documents.
 
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/Failure.h"
 #include "document/Node.h"
@@ -39,5 +42,50 @@ void renderHtml(const Document& d, const ByteSink& sink);
 
 /// The bytes renderHtml writes for `d`, as one string.
 std::string renderedHtml(const Document& d);
+
+/// What the children of an element will be, as far as writing the element depends on them.
+struct ChildKinds {
+  bool any = false;      // at least one child
+  bool nonText = false;  // at least one element or comment
+};
+
+/// The kinds of the nodes.
+ChildKinds childKindsOf(const std::vector<Node>& children);
+
+/// Writes HTML as renderHtml does, piece by piece: whole nodes, or an element's start and end tag
+/// around children written in between, so that a page need not be held whole before it is written.
+class HtmlWriter {
+ public:
+  /// A writer that hands the bytes to `sink` in chunks of some kilobytes.
+  explicit HtmlWriter(const ByteSink& sink);
+  HtmlWriter(const HtmlWriter&) = delete;
+  HtmlWriter& operator=(const HtmlWriter&) = delete;
+
+  /// Writes the document type line, when there is one.
+  void doctype(const std::optional<std::string>& doctype);
+  /// Writes the node and everything in it.
+  void node(const Node& n);
+  /// Writes the start tag of `e`, whose children are written next, by further calls, in place of its
+  /// own; `children` says what they will be. Refuses the element as renderHtml would with them.
+  /// False for a void element, which has no children and no end tag.
+  bool open(const Element& e, ChildKinds children);
+  /// Writes the end tag of an element opened with `open` (none for a void element).
+  void close(const Element& e);
+  /// Hands everything written so far to the sink.
+  void flush();
+
+ private:
+  void put(std::string_view s);
+  void putEscaped(std::string_view s, std::string_view special);
+  void putAttribute(const Element& e, const Attribute& a);
+  void check(const Element& e, bool isVoid, ChildKinds children);
+  void putEndTag(const Element& e);
+  void putText(const Text& t, bool raw);
+  void putNodes(std::span<const Node> nodes, const Element* owner);
+
+  const ByteSink& sink_;
+  std::string buffer_;
+  bool started_ = false;
+};
 
 }  // namespace bp::doc

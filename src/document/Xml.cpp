@@ -34,6 +34,7 @@ struct TreeBuilder {
   std::size_t budget;          // bytes the parser may still hand over, kept or not: entity expansion
                                // can blow up neither memory nor time
   const ElementFilter* filter;  // null: everything is kept
+  const KeptNodeSink* sink;     // null: the nodes inside the top-level element are kept there
   std::vector<Node> topLevel;
   std::vector<Frame> open;
   std::vector<std::size_t> holders;  // positions in `open` of the frames that hold children
@@ -59,13 +60,20 @@ struct TreeBuilder {
   /// The list that receives the next kept node: the children of the innermost holding element.
   std::vector<Node>& current() { return holders.empty() ? topLevel : open[holders.back()].element.children; }
 
+  /// Keeps a node read whole: in the innermost holding element, or handed to the sink when that is
+  /// the top-level element.
+  void keep(Node&& n) {
+    if (sink && holders.size() == 1) (*sink)(std::move(n));
+    else current().push_back(std::move(n));
+  }
+
   /// Whether text and comments read now are kept.
   bool keepsText() const { return open.empty() || open.back().keepsAll; }
 
   /// Ends the run of character data read so far, making it one text node.
   void flushText() {
     if (pendingText.empty()) return;
-    current().push_back(Text{std::move(pendingText)});
+    keep(Text{std::move(pendingText)});
     pendingText.clear();
   }
 
@@ -75,9 +83,9 @@ struct TreeBuilder {
     if (open.empty()) {
       keepsAll = filter == nullptr;
     } else if (!open.back().keepsAll) {
-      const Keep keep = filter->keep(e);
-      holds = keepsAll = keep == Keep::Subtree;
-      if (keep == Keep::Element) current().push_back(std::move(e));
+      const Keep what = filter->keep(e);
+      holds = keepsAll = what == Keep::Subtree;
+      if (what == Keep::Element) keep(std::move(e));
     }
     if (holds) holders.push_back(open.size());
     open.push_back(Frame{holds ? std::move(e) : Element{}, holds, keepsAll});
@@ -89,7 +97,7 @@ struct TreeBuilder {
     open.pop_back();
     if (!f.holdsChildren) return;
     holders.pop_back();
-    current().push_back(std::move(f.element));
+    keep(std::move(f.element));
   }
 
   /// Charges `bytes` of node content against the budget; false, with the parse stopped, once it is spent.
@@ -174,7 +182,7 @@ void onComment(void* ctx, const xmlChar* value) {
   TreeBuilder& b = builderOf(ctx);
   if (b.error || !b.charge(ctx, view(value).size() + 1) || !b.keepsText()) return;
   b.flushText();
-  b.current().push_back(Comment{std::string(view(value))});
+  b.keep(Comment{std::string(view(value))});
 }
 
 /// What the structured error handler receives: libxml2 2.12 made the error constant.
@@ -283,7 +291,8 @@ struct ByteReader {
   static int close(void*) { return 0; }
 };
 
-ParseOutcome read(std::string_view bytes, const std::string& source, const ElementFilter* filter) {
+ParseOutcome read(std::string_view bytes, const std::string& source, const ElementFilter* filter,
+                  const KeptNodeSink* sink) {
   // libxml2's loader is process-wide; it is set once, to the one that loads nothing, as a second
   // guard behind the entity lookups above.
   static const bool loaderInstalled = (xmlInitParser(), xmlSetExternalEntityLoader(refuseToLoad), true);
@@ -295,7 +304,7 @@ ParseOutcome read(std::string_view bytes, const std::string& source, const Eleme
 
   // Without entities the nodes take less than twice the input (a single-byte encoding can double
   // in UTF-8); the budget leaves room for that and for modest use of entities.
-  TreeBuilder builder{source, ctxt.get(), 4 * bytes.size() + (std::size_t{1} << 20), filter, {}, {}, {}, {}, {}, {}};
+  TreeBuilder builder{source, ctxt.get(), 4 * bytes.size() + (std::size_t{1} << 20), filter, sink, {}, {}, {}, {}, {}, {}};
   xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NOENT | XML_PARSE_NONET);
   *ctxt->sax = makeHandler();
   ctxt->_private = &builder;
@@ -326,10 +335,15 @@ ParseOutcome read(std::string_view bytes, const std::string& source, const Eleme
 
 }  // namespace
 
-ParseOutcome parseXml(std::string_view bytes, const std::string& source) { return read(bytes, source, nullptr); }
+ParseOutcome parseXml(std::string_view bytes, const std::string& source) { return read(bytes, source, nullptr, nullptr); }
 
 ParseOutcome parseXml(std::string_view bytes, const std::string& source, const ElementFilter& filter) {
-  return read(bytes, source, &filter);
+  return read(bytes, source, &filter, nullptr);
+}
+
+ParseOutcome parseXml(std::string_view bytes, const std::string& source, const ElementFilter& filter,
+                      const KeptNodeSink& sink) {
+  return read(bytes, source, &filter, &sink);
 }
 
 }  // namespace bp::doc

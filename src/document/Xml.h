@@ -1,6 +1,7 @@
 #pragma once
 // Reading XML documents (the drawing).
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,5 +44,15 @@ struct ElementFilter {
 /// only inside a kept subtree. The kept elements come in document order, each where the nearest
 /// kept element around it holds it.
 ParseOutcome parseXml(std::string_view bytes, const std::string& source, const ElementFilter& filter);
+
+/// What receives, one by one, the nodes that a filtered reader keeps directly inside the top-level element.
+using KeptNodeSink = std::function<void(Node&&)>;
+
+/// As the filtered `parseXml`, but each node that would be kept directly inside the top-level
+/// element is handed to `sink` as soon as it has been read whole, in document order, and is not
+/// kept: the top-level element comes back without children, and the whole document is never held
+/// at once. When the parse fails, the nodes handed over so far are all the sink has seen of it.
+ParseOutcome parseXml(std::string_view bytes, const std::string& source, const ElementFilter& filter,
+                      const KeptNodeSink& sink);
 
 }  // namespace bp::doc

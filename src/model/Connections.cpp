@@ -16,10 +16,12 @@ ConnectionList::Index ConnectionList::index(const std::vector<Connection>& items
   entries.reserve(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) entries.emplace_back(hashOf(end(items[i])), i);
   std::ranges::sort(entries);
-  // Different ids that share a hash: order each such run by id, keeping positions ascending.
+  // Different ids that share a hash: order each such run by id, keeping positions ascending (a run
+  // of one id, the common case, is in order already).
   for (auto run = entries.begin(); run != entries.end();) {
     auto next = std::find_if(run, entries.end(), [&](const auto& e) { return e.first != run->first; });
-    if (next - run > 1)
+    const auto sameId = [&](const auto& e) { return end(items[e.second]) == end(items[run->second]); };
+    if (next - run > 1 && !std::all_of(run, next, sameId))
       std::stable_sort(run, next, [&](const auto& a, const auto& b) { return end(items[a.second]) < end(items[b.second]); });
     run = next;
   }
@@ -35,15 +37,17 @@ ConnectionList::Index ConnectionList::index(const std::vector<Connection>& items
 
 std::span<const std::size_t> ConnectionList::find(const Index& index, const std::vector<Connection>& items, std::string_view id,
                                                   std::string_view (*end)(const Connection&)) {
-  // The classic algorithm: clang 14, which builds the fuzz targets, cannot compile the ranges form
+  // The classic algorithms: clang 14, which builds the fuzz targets, cannot compile the ranges form
   // (its subrange result) against this standard library.
   auto [first, last] = std::equal_range(index.hashes.begin(), index.hashes.end(), hashOf(id));
-  // Within one hash the entries are ordered by id: skip the other ids that share it.
-  std::size_t from = std::size_t(first - index.hashes.begin()), to = std::size_t(last - index.hashes.begin());
-  while (from < to && end(items[index.positions[from]]) != id) ++from;
-  std::size_t stop = from;
-  while (stop < to && end(items[index.positions[stop]]) == id) ++stop;
-  return std::span<const std::size_t>(index.positions).subspan(from, stop - from);
+  // Within one hash the entries are ordered by id: the run of this id is found by bisection, so a
+  // lookup costs the same however many connections share the id.
+  const std::size_t* from = index.positions.data() + (first - index.hashes.begin());
+  const std::size_t* to = index.positions.data() + (last - index.hashes.begin());
+  const auto idOf = [&](std::size_t position) { return end(items[position]); };
+  from = std::partition_point(from, to, [&](std::size_t p) { return idOf(p) < id; });
+  to = std::partition_point(from, to, [&](std::size_t p) { return idOf(p) == id; });
+  return {from, to};
 }
 
 ConnectionList::ConnectionList(std::vector<Connection> items) {

@@ -1,0 +1,276 @@
+#include "StoryScaling.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <stdexcept>
+
+namespace bp::bench {
+
+namespace {
+
+/// The attributes that hold a shape's id or name one.
+constexpr std::array<std::string_view, 4> kIdAttributes{"draw:id", "xml:id", "draw:start-shape", "draw:end-shape"};
+
+/// The position just after the tag that starts at `from` (a '<'), quoted values skipped.
+std::size_t afterTag(std::string_view text, std::size_t from) {
+  char quote = 0;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      return i + 1;
+    }
+  }
+  throw std::runtime_error("story: unterminated tag");
+}
+
+/// The position just after the element that starts at `from` (a '<').
+std::size_t afterElement(std::string_view text, std::size_t from) {
+  int depth = 0;
+  std::size_t i = from;
+  do {
+    i = text.find('<', i);
+    if (i == std::string_view::npos) throw std::runtime_error("story: unterminated element");
+    if (text.substr(i, 4) == "<!--") {
+      i = text.find("-->", i);
+      if (i == std::string_view::npos) throw std::runtime_error("story: unterminated comment");
+      i += 3;
+      continue;
+    }
+    const std::size_t end = afterTag(text, i);
+    if (text[i + 1] == '/') --depth;
+    else if (text[end - 2] != '/') ++depth;
+    i = end;
+  } while (depth > 0);
+  return i;
+}
+
+/// Whether the element's text holds the title `keyword`.
+bool titled(std::string_view element, std::string_view keyword) {
+  return element.find("<svg:title>" + std::string(keyword) + "</svg:title>") != std::string_view::npos;
+}
+
+/// The element with every value of the attribute `name` (anywhere in it) passed through `change`.
+template <class F>
+std::string rewriteAttribute(std::string element, std::string_view name, F change) {
+  const std::string key = " " + std::string(name) + "=\"";
+  for (std::size_t at = element.find(key); at != std::string::npos; at = element.find(key, at)) {
+    const std::size_t from = at + key.size();
+    const std::size_t to = element.find('"', from);
+    const std::string value = change(element.substr(from, to - from));
+    element.replace(from, to - from, value);
+    at = from + value.size();
+  }
+  return element;
+}
+
+/// The element with the attribute `name` of its start tag set to `value`.
+std::string withAttribute(std::string element, std::string_view name, const std::string& value) {
+  const std::size_t tagEnd = afterTag(element, element.find('<'));
+  const std::string key = " " + std::string(name) + "=\"";
+  const std::size_t at = element.find(key);
+  if (at == std::string::npos || at > tagEnd) throw std::runtime_error("story: no attribute " + std::string(name));
+  const std::size_t from = at + key.size();
+  element.replace(from, element.find('"', from) - from, value);
+  return element;
+}
+
+/// The number N of an id "idN", or -1 for any other id.
+long idNumber(std::string_view id) {
+  if (id.size() < 3 || !id.starts_with("id")) return -1;
+  long n = 0;
+  for (char c : id.substr(2)) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+/// The element with the text of its first paragraph replaced by `text` (a mark, for a goto).
+std::string withParagraph(std::string element, const std::string& text) {
+  const std::size_t open = element.find("<text:p");
+  if (open == std::string::npos) throw std::runtime_error("story: a goto without a paragraph");
+  const std::size_t from = afterTag(element, open);
+  if (element[from - 2] == '/') {
+    element.replace(open, from - open, "<text:p>" + text + "</text:p>");
+    return element;
+  }
+  element.replace(from, element.find("</text:p>", from) - from, text);
+  return element;
+}
+
+/// The element with `suffix` added to the text of its first paragraph.
+std::string withParagraphSuffix(std::string element, const std::string& suffix) {
+  const std::size_t open = element.find("<text:p");
+  if (open == std::string::npos) return element;
+  const std::size_t from = afterTag(element, open);
+  if (element[from - 2] == '/') return element;  // no mark: stays without one
+  element.insert(element.find("</text:p>", from), suffix);
+  return element;
+}
+
+/// The head with its object count set to `count`.
+std::string withObjectCount(std::string head, std::size_t count) {
+  return rewriteAttribute(std::move(head), "meta:object-count", [&](const std::string&) { return std::to_string(count); });
+}
+
+/// The first child for which `pick` holds; throws with `what` when there is none.
+template <class F>
+const std::string& firstChild(const StoryParts& story, F pick, const char* what) {
+  auto it = std::ranges::find_if(story.children, pick);
+  if (it == story.children.end()) throw std::runtime_error(std::string("story: no ") + what);
+  return *it;
+}
+
+/// The largest N of the ids "idN" in the story.
+long largestIdNumber(const StoryParts& story) {
+  long largest = 0;
+  for (const std::string& child : story.children)
+    for (std::string_view name : kIdAttributes)
+      rewriteAttribute(child, name, [&](const std::string& v) {
+        largest = std::max(largest, idNumber(v));
+        return v;
+      });
+  return largest;
+}
+
+}  // namespace
+
+StoryParts splitStory(std::string_view fodg) {
+  const std::size_t page = fodg.find("<draw:page ");
+  if (page == std::string_view::npos) throw std::runtime_error("story: no draw:page");
+  std::size_t at = afterTag(fodg, page);
+  StoryParts parts;
+  parts.head = std::string(fodg.substr(0, at));
+  while (true) {
+    const std::size_t start = fodg.find('<', at);
+    if (start == std::string_view::npos) throw std::runtime_error("story: unterminated draw:page");
+    if (fodg.substr(start, 12) == "</draw:page>") break;
+    const std::size_t end = afterElement(fodg, start);
+    parts.children.emplace_back(fodg.substr(at, end - at));
+    if (titled(parts.children.back(), "node")) ++parts.scenes;
+    at = end;
+  }
+  parts.tail = std::string(fodg.substr(at));
+  return parts;
+}
+
+std::string scaledStory(const StoryParts& story, int copies) {
+  const long stride = largestIdNumber(story) + 1;
+  std::string page;
+  for (int k = 0; k < copies; ++k) {
+    const std::string suffix = " " + std::to_string(k);
+    for (std::string child : story.children) {
+      if (k > 0) {
+        for (std::string_view name : kIdAttributes)
+          child = rewriteAttribute(std::move(child), name, [&](const std::string& v) {
+            const long n = idNumber(v);
+            return n < 0 ? v + "-" + std::to_string(k) : "id" + std::to_string(n + k * stride);
+          });
+        if (titled(child, "goto")) child = withParagraphSuffix(std::move(child), suffix);
+      }
+      page += child;
+    }
+  }
+  return withObjectCount(story.head, story.children.size() * std::size_t(copies)) + page + story.tail;
+}
+
+int copiesForScenes(const StoryParts& story, int scenes) {
+  if (story.scenes == 0) throw std::runtime_error("story: no scenes");
+  return (scenes + story.scenes - 1) / story.scenes;
+}
+
+int copiesForSize(const StoryParts& story, std::size_t bytes) {
+  std::size_t page = 0;
+  for (const std::string& child : story.children) page += child.size();
+  const std::size_t frame = story.head.size() + story.tail.size();
+  // Later copies' ids are a few digits longer; ten copies' worth of pages settles that.
+  const std::size_t perCopy = (scaledStory(story, 11).size() - scaledStory(story, 1).size()) / 10;
+  if (bytes <= frame + page) return 1;
+  return int(1 + (bytes - frame - page + perCopy / 2) / perCopy);
+}
+
+std::vector<Shape> allShapes() {
+  return {Shape::GotosOneMark, Shape::GotosDistinctMarks, Shape::SameConnectors, Shape::DirectFanOut, Shape::SharedId};
+}
+
+std::string shapeName(Shape s) {
+  switch (s) {
+    case Shape::GotosOneMark: return "gotos-one-mark";
+    case Shape::GotosDistinctMarks: return "gotos-distinct-marks";
+    case Shape::SameConnectors: return "same-connectors";
+    case Shape::DirectFanOut: return "direct-fan-out";
+    case Shape::SharedId: return "shared-id";
+  }
+  return "?";
+}
+
+std::string shapeDescription(Shape s) {
+  switch (s) {
+    case Shape::GotosOneMark: return "N gotos with one mark between two scenes";
+    case Shape::GotosDistinctMarks: return "N gotos with distinct marks from a scene into itself";
+    case Shape::SameConnectors: return "N identical connectors between two scenes";
+    case Shape::DirectFanOut: return "one scene leading directly to N scenes";
+    case Shape::SharedId: return "N scenes sharing one id, leading to one more scene";
+  }
+  return "?";
+}
+
+std::string unusualDrawing(const StoryParts& story, Shape s, int n) {
+  const std::string& scene =
+      firstChild(story, [](const std::string& c) { return titled(c, "node") && c.find("${") == std::string::npos; }, "scene");
+  const std::string& gotoShape = firstChild(story, [](const std::string& c) { return titled(c, "goto"); }, "goto");
+  const std::string& connector =
+      firstChild(story, [](const std::string& c) { return c.find("<draw:connector ") != std::string::npos; }, "connector");
+
+  auto id = [](long k) { return "id" + std::to_string(k); };
+  auto sceneWith = [&](const std::string& sceneId) {
+    return withAttribute(withAttribute(scene, "draw:id", sceneId), "xml:id", sceneId);
+  };
+  auto gotoWith = [&](const std::string& gotoId, const std::string& mark) {
+    return withParagraph(withAttribute(withAttribute(gotoShape, "draw:id", gotoId), "xml:id", gotoId), mark);
+  };
+  auto connect = [&](const std::string& from, const std::string& to) {
+    return withAttribute(withAttribute(connector, "draw:start-shape", from), "draw:end-shape", to);
+  };
+
+  std::string shapes, connectors;
+  std::size_t objects = 0;
+  auto addShape = [&](const std::string& e) { shapes += e, ++objects; };
+  auto addConnector = [&](const std::string& from, const std::string& to) { connectors += connect(from, to), ++objects; };
+  switch (s) {
+    case Shape::GotosOneMark:
+      addShape(sceneWith(id(1)));
+      addShape(sceneWith(id(2)));
+      for (int i = 0; i < n; ++i) addShape(gotoWith(id(3 + i), "again"));
+      for (int i = 0; i < n; ++i) addConnector(id(1), id(3 + i)), addConnector(id(3 + i), id(2));
+      break;
+    case Shape::GotosDistinctMarks:
+      addShape(sceneWith(id(1)));
+      for (int i = 0; i < n; ++i) addShape(gotoWith(id(2 + i), "mark " + std::to_string(i)));
+      for (int i = 0; i < n; ++i) addConnector(id(1), id(2 + i)), addConnector(id(2 + i), id(1));
+      break;
+    case Shape::SameConnectors:
+      addShape(sceneWith(id(1)));
+      addShape(sceneWith(id(2)));
+      for (int i = 0; i < n; ++i) addConnector(id(1), id(2));
+      break;
+    case Shape::DirectFanOut:
+      addShape(sceneWith(id(1)));
+      for (int i = 0; i < n; ++i) addShape(sceneWith(id(2 + i)));
+      for (int i = 0; i < n; ++i) addConnector(id(1), id(2 + i));
+      break;
+    case Shape::SharedId:
+      for (int i = 0; i < n; ++i) addShape(sceneWith(id(1)));
+      addShape(sceneWith(id(2)));
+      addConnector(id(1), id(2));
+      break;
+  }
+  return withObjectCount(story.head, objects) + shapes + connectors + story.tail;
+}
+
+}  // namespace bp::bench

@@ -1,0 +1,55 @@
+#pragma once
+// Drawings made from a real LibreOffice file: its page copied many times with fresh ids, and
+// drawings of unusual shape built from its own scene, goto and connector elements.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bp::bench {
+
+/// A flat drawing split around its page: what comes before the page's children, the children
+/// themselves (one text per element, in document order), and what comes after them.
+struct StoryParts {
+  std::string head;
+  std::vector<std::string> children;
+  std::string tail;
+  int scenes = 0;  // children titled "node"
+};
+
+/// Splits the drawing `fodg` around its first "draw:page"; throws when it has none.
+StoryParts splitStory(std::string_view fodg);
+
+/// The page copied `copies` times: copy k > 0 has every id "idN" turned into "id(N + k * stride)"
+/// (any other id gains the suffix "-k") and every goto mark the suffix " k"; styles, geometry,
+/// names and texts stay as they are. The object count in the head is updated.
+std::string scaledStory(const StoryParts& story, int copies);
+
+/// How many copies of the page give at least `scenes` scenes.
+int copiesForScenes(const StoryParts& story, int scenes);
+
+/// How many copies of the page make a drawing of about `bytes` bytes.
+int copiesForSize(const StoryParts& story, std::size_t bytes);
+
+/// The drawings of unusual shape, each with `n` repeated elements.
+enum class Shape {
+  GotosOneMark,        ///< n gotos with one mark between two scenes
+  GotosDistinctMarks,  ///< n gotos with distinct marks, each from a scene back into it
+  SameConnectors,      ///< n identical connectors between two scenes
+  DirectFanOut,        ///< one scene leading directly to n scenes
+  SharedId,            ///< n scenes sharing one id, connected to one more scene
+};
+
+/// Every shape, in the order the report lists them.
+std::vector<Shape> allShapes();
+/// A short file-name-friendly name of the shape.
+std::string shapeName(Shape s);
+/// What the shape is, in words.
+std::string shapeDescription(Shape s);
+
+/// The drawing of shape `s` with `n` repeated elements, made of the story's own head, tail,
+/// scene, goto and connector elements.
+std::string unusualDrawing(const StoryParts& story, Shape s, int n);
+
+}  // namespace bp::bench

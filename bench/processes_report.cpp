@@ -1,0 +1,361 @@
+// The process-level benchmark: the real binary and xmllint run as whole processes, side by side,
+// on drawings scaled from the bundled LibreOffice story and on drawings of unusual shape.
+//
+//   bench_processes --generate DIRECTORY STORY_DIRECTORY   writes the drawings, settings and template
+//   bench_processes DIRECTORY BRANCHPAGE [ROUNDS]          measures them and prints the tables
+//   bench_processes --write STORY_DIRECTORY KIND N FILE    writes one drawing: KIND "story" with N
+//                                                          copies of the page, or a shape's name
+//
+// Every figure is the median of ROUNDS rounds (5 by default); in each round every drawing's commands
+// run one after another, in an order that rotates from round to round.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BenchDrawings.h"
+#include "DrawingGenerator.h"
+#include "ReportText.h"
+#include "StoryScaling.h"
+#include "document/Files.h"
+
+namespace fs = std::filesystem;
+using namespace bp::bench;
+
+namespace {
+
+// ---- The drawings ----
+
+/// What a drawing is made of.
+enum class Kind { Story, Unusual, Ordinary };
+
+/// One drawing of the benchmark, by its file stem.
+struct Drawing {
+  std::string name;
+  Kind kind = Kind::Story;
+  int scenes = 0;            // Story: at least this many scenes
+  Shape shape{};             // Unusual, and the shape an Ordinary drawing matches in size
+  int n = 0;                 // Unusual and Ordinary: the shape's repeated elements
+};
+
+/// The scaled story drawings the conversion is set against xmllint on.
+constexpr int kStoryScenes[] = {10000, 50000};
+/// The scenes of the drawing whose debug log is measured.
+constexpr int kLogScenes = 2000;
+/// The sizes of the unusual shapes.
+constexpr int kShapeSizes[] = {20000, 80000};
+/// Longest a single run may take; a slower one is cut off and reported as such.
+constexpr double kTimeoutSeconds = 60;
+
+/// "10k" for 10,000.
+std::string thousands(int n) { return std::to_string(n / 1000) + "k"; }
+
+std::string storyName(int scenes) { return "story-" + thousands(scenes); }
+std::string shapeFile(Shape s, int n) { return shapeName(s) + "-" + thousands(n); }
+std::string ordinaryName(Shape s, int n) { return "ordinary-" + shapeFile(s, n); }
+
+/// Every drawing, in the order they are measured.
+std::vector<Drawing> allDrawings() {
+  std::vector<Drawing> all;
+  for (int scenes : kStoryScenes) all.push_back({storyName(scenes), Kind::Story, scenes, {}, 0});
+  all.push_back({storyName(kLogScenes), Kind::Story, kLogScenes, {}, 0});
+  for (Shape s : allShapes())
+    for (int n : kShapeSizes) {
+      all.push_back({shapeFile(s, n), Kind::Unusual, 0, s, n});
+      all.push_back({ordinaryName(s, n), Kind::Ordinary, 0, s, n});
+    }
+  return all;
+}
+
+std::string drawingFile(const Drawing& d) { return d.name + ".fodg"; }
+std::string quietSettings(const std::string& name) { return name + ".json"; }
+std::string loudSettings(const std::string& name) { return name + ".all.json"; }
+
+/// Writes every drawing, its settings files and the template into `dir`.
+int generate(const fs::path& dir, const fs::path& storyDir) {
+  fs::create_directories(dir);
+  const StoryParts story = splitStory(bp::doc::readFileBytes((storyDir / "drawing.fodg").string(), "story"));
+  writeWhole(dir / templateFileName, bp::doc::readFileBytes((storyDir / "template.html").string(), "template"));
+  std::map<std::string, std::size_t> sizes;
+  for (const Drawing& d : allDrawings()) {
+    std::string text;
+    int copies = 0;
+    switch (d.kind) {
+      case Kind::Story:
+        copies = copiesForScenes(story, d.scenes);
+        text = scaledStory(story, copies);
+        break;
+      case Kind::Unusual: text = unusualDrawing(story, d.shape, d.n); break;
+      case Kind::Ordinary:
+        copies = copiesForSize(story, sizes.at(shapeFile(d.shape, d.n)));
+        text = scaledStory(story, copies);
+        break;
+    }
+    sizes[d.name] = text.size();
+    writeWhole(dir / drawingFile(d), text);
+    writeWhole(dir / quietSettings(d.name), benchSettings(drawingFile(d), templateFileName, "[]"));
+    if (d.kind == Kind::Story) writeWhole(dir / loudSettings(d.name), benchSettings(drawingFile(d), templateFileName, "[\"all\"]"));
+    std::printf("wrote %-36s %7.1f MB", drawingFile(d).c_str(), double(text.size()) / 1e6);
+    if (copies) std::printf("  (%d copies of the story's page, %d scenes)", copies, copies * story.scenes);
+    std::printf("\n");
+  }
+  return 0;
+}
+
+/// Writes one drawing: `n` copies of the story's page, or the shape named `kind` with `n` elements.
+int writeOne(const fs::path& storyDir, const std::string& kind, int n, const fs::path& file) {
+  const StoryParts story = splitStory(bp::doc::readFileBytes((storyDir / "drawing.fodg").string(), "story"));
+  if (kind == "story") {
+    writeWhole(file, scaledStory(story, n));
+    return 0;
+  }
+  for (Shape s : allShapes())
+    if (shapeName(s) == kind) {
+      writeWhole(file, unusualDrawing(story, s, n));
+      return 0;
+    }
+  throw std::runtime_error("no drawing kind " + kind);
+}
+
+// ---- Child processes ----
+
+/// How one run of a command went.
+struct Run {
+  bool ok = false;        // exited with status 0 in time
+  bool timedOut = false;
+  double seconds = 0;     // wall time
+  double peakMb = 0;      // maximum resident set size
+};
+
+/// Runs `argv` in the directory `dir`, standard output to `out` and standard error to /dev/null;
+/// cuts it off after kTimeoutSeconds. The child is forked from this small process, whose own
+/// resident pages it counts in its peak; `floorMb` reports what a child that does nothing shows.
+Run runCommand(const std::vector<std::string>& argv, const fs::path& dir, const std::string& out) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+
+  sigset_t childSignal, previous;
+  sigemptyset(&childSignal);
+  sigaddset(&childSignal, SIGCHLD);
+  sigprocmask(SIG_BLOCK, &childSignal, &previous);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int e = open("/dev/null", O_WRONLY);
+    if (o < 0 || e < 0 || dup2(o, STDOUT_FILENO) < 0 || dup2(e, STDERR_FILENO) < 0 || chdir(dir.c_str()) != 0) _exit(126);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  Run r;
+  int status = 0;
+  rusage usage{};
+  while (true) {
+    const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) throw std::runtime_error("wait4 failed");
+    const double left = kTimeoutSeconds - elapsed();
+    if (left <= 0) {
+      kill(pid, SIGKILL);
+      while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+      }
+      r.timedOut = true;
+      break;
+    }
+    timespec wait{std::time_t(left), long((left - std::floor(left)) * 1e9)};
+    sigtimedwait(&childSignal, nullptr, &wait);
+  }
+  r.seconds = elapsed();
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  r.ok = !r.timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  r.peakMb = double(usage.ru_maxrss) * 1024.0 / 1e6;
+  return r;
+}
+
+/// The median of the values.
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::ranges::sort(v);
+  const std::size_t m = v.size() / 2;
+  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+/// The runs of one command on one drawing.
+struct Series {
+  std::vector<double> seconds, peaks;
+  bool failed = false, timedOut = false;
+  double time() const { return median(seconds); }
+  double peak() const { return median(peaks); }
+  void add(const Run& r) {
+    if (r.timedOut) timedOut = true;
+    else if (!r.ok) failed = true;
+    else seconds.push_back(r.seconds), peaks.push_back(r.peakMb);
+  }
+  bool usable() const { return !failed && !timedOut && !seconds.empty(); }
+};
+
+/// The commands measured.
+enum class Command { Convert, ConvertLoud, Stream, Tree };
+
+/// The figures of one command: "12.34" seconds, or why there are none.
+std::string secondsText(const Series& s) {
+  if (s.timedOut) return "> " + std::to_string(int(kTimeoutSeconds));
+  if (s.failed) return "failed";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.3f", s.time());
+  return buf;
+}
+
+// ---- The report ----
+
+int measure(const fs::path& dir, const std::string& branchpage, int rounds) {
+  const std::string xmllint = "/usr/bin/xmllint";
+  if (!fs::exists(xmllint)) throw std::runtime_error("xmllint is missing (Debian package libxml2-utils)");
+  const std::vector<Drawing> drawings = allDrawings();
+  for (const Drawing& d : drawings)
+    if (!fs::exists(dir / drawingFile(d))) throw std::runtime_error("no " + drawingFile(d) + ": run --generate first");
+
+  // What each drawing runs: the story drawings all commands, the shapes only the conversion.
+  auto commandsOf = [](const Drawing& d) {
+    if (d.kind != Kind::Story) return std::vector<Command>{Command::Convert};
+    if (d.scenes == kLogScenes) return std::vector<Command>{Command::Convert, Command::ConvertLoud};
+    return std::vector<Command>{Command::Convert, Command::Stream, Command::Tree};
+  };
+  auto argvOf = [&](const Drawing& d, Command c) -> std::vector<std::string> {
+    switch (c) {
+      case Command::Convert: return {branchpage, quietSettings(d.name)};
+      case Command::ConvertLoud: return {branchpage, loudSettings(d.name)};
+      case Command::Stream: return {xmllint, "--stream", "--noout", drawingFile(d)};
+      case Command::Tree: return {xmllint, "--noout", drawingFile(d)};
+    }
+    return {};
+  };
+
+  const std::string loadBefore = loadAverages();
+  const auto start = std::chrono::steady_clock::now();
+  std::printf("branchpage process benchmark: %d rounds, medians; load average at the start %s\n", rounds,
+              loadBefore.c_str());
+  std::map<std::pair<std::string, Command>, Series> series;
+  for (int r = 0; r < rounds; ++r) {
+    std::printf("  round %d of %d ...\n", r + 1, rounds);
+    std::fflush(stdout);
+    for (const Drawing& d : drawings) {
+      std::vector<Command> commands = commandsOf(d);
+      std::ranges::rotate(commands, commands.begin() + r % commands.size());
+      for (Command c : commands) {
+        Series& s = series[{d.name, c}];
+        if (s.timedOut || s.failed) continue;  // once is enough to know
+        s.add(runCommand(argvOf(d, c), dir, "/dev/null"));
+      }
+    }
+  }
+  const double floorMb = runCommand({"/bin/true"}, dir, "/dev/null").peakMb;
+  // The log's size, written once to a file.
+  const fs::path logFile = dir / "log.txt";
+  runCommand({branchpage, loudSettings(storyName(kLogScenes))}, dir, logFile.string());
+  const double logMb = double(fs::file_size(logFile)) / 1e6;
+  fs::remove(logFile);
+
+  auto at = [&](const std::string& name, Command c) -> const Series& { return series[{name, c}]; };
+  auto sizeMb = [&](const std::string& name) { return double(fs::file_size(dir / (name + ".fodg"))) / 1e6; };
+
+  std::printf("\nScaled story (examples/story/drawing.fodg copied with fresh ids), verbosity []:\n\n");
+  std::printf("| drawing | size | branchpage | xmllint --stream | xmllint | /stream (<= 2.0) | /tree (<= 1.0) | peak memory | "
+              "peak/size (<= 3) | xmllint peaks (stream, tree) |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+  for (const Drawing& d : drawings) {
+    if (d.kind != Kind::Story || d.scenes == kLogScenes) continue;
+    const Series &bp = at(d.name, Command::Convert), &st = at(d.name, Command::Stream), &tr = at(d.name, Command::Tree);
+    const double size = sizeMb(d.name);
+    const double rs = bp.time() / st.time(), rt = bp.time() / tr.time(), pr = bp.peak() / size;
+    std::printf("| %s (%d scenes) | %.1f MB | %s s | %s s | %s s | %.2f %s | %.2f %s | %.0f MB | %.2f %s | %.0f MB, %.0f MB |\n",
+                d.name.c_str(), d.scenes, size, secondsText(bp).c_str(), secondsText(st).c_str(), secondsText(tr).c_str(),
+                rs, verdict(bp.usable() && rs <= 2.0), rt, verdict(bp.usable() && rt <= 1.0), bp.peak(), pr,
+                verdict(bp.usable() && pr <= 3.0), st.peak(), tr.peak());
+  }
+
+  std::printf("\nUnusual shapes against ordinary drawings (scaled story) of the same size, verbosity []:\n\n");
+  std::printf("| shape | N | size | branchpage | ordinary | /ordinary (<= 3) | peak/size |\n");
+  std::printf("|---|---|---|---|---|---|---|\n");
+  std::map<Shape, std::vector<double>> times;
+  std::map<Shape, bool> usable;
+  for (Shape s : allShapes()) {
+    usable[s] = true;
+    for (int n : kShapeSizes) {
+      const Series &u = at(shapeFile(s, n), Command::Convert), &o = at(ordinaryName(s, n), Command::Convert);
+      const double ratio = u.time() / o.time();
+      std::printf("| %s | %s | %.1f MB | %s s | %s s | %.2f %s | %.2f |\n", shapeDescription(s).c_str(),
+                  thousands(n).c_str(), sizeMb(shapeFile(s, n)), secondsText(u).c_str(), secondsText(o).c_str(), ratio,
+                  verdict(u.usable() && o.usable() && ratio <= 3.0), u.peak() / sizeMb(shapeFile(s, n)));
+      times[s].push_back(u.time());
+      usable[s] = usable[s] && u.usable();
+    }
+  }
+  const double scale = double(kShapeSizes[1]) / kShapeSizes[0];
+  std::printf("\nGrowth from %s to %s (%.0fx the elements; N log N gives %.1fx; target <= 5.5x):\n\n",
+              thousands(kShapeSizes[0]).c_str(), thousands(kShapeSizes[1]).c_str(), scale,
+              scale * std::log(double(kShapeSizes[1])) / std::log(double(kShapeSizes[0])));
+  std::printf("| shape | growth |\n|---|---|\n");
+  for (Shape s : allShapes()) {
+    const double g = times[s][1] / times[s][0];
+    if (usable[s]) std::printf("| %s | %.2fx %s |\n", shapeDescription(s).c_str(), g, verdict(g <= 5.5));
+    else std::printf("| %s | - MISSED |\n", shapeDescription(s).c_str());
+  }
+
+  const Series &loud = at(storyName(kLogScenes), Command::ConvertLoud), &quiet = at(storyName(kLogScenes), Command::Convert);
+  const double rate = logMb / loud.time();
+  std::printf("\nDebug log with [\"all\"], %s (%d scenes), standard output to /dev/null:\n\n", storyName(kLogScenes).c_str(),
+              kLogScenes);
+  std::printf("| log | wall | throughput (>= 400 MB/s) | wall with [] | peak memory with [\"all\"] | with [] |\n");
+  std::printf("|---|---|---|---|---|---|\n");
+  std::printf("| %.0f MB | %s s | %.0f MB/s %s | %s s | %.0f MB | %.0f MB |\n", logMb, secondsText(loud).c_str(), rate,
+              verdict(loud.usable() && rate >= 400), secondsText(quiet).c_str(), loud.peak(), quiet.peak());
+
+  std::printf("\nA child that does nothing peaks at %.1f MB here. Took %.0f s; load average at the end %s (at the start %s).\n",
+              floorMb, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+              loadAverages().c_str(), loadBefore.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    if (args.size() == 3 && args[0] == "--generate") return generate(args[1], args[2]);
+    if (args.size() == 5 && args[0] == "--write") return writeOne(args[1], args[2], std::stoi(args[3]), args[4]);
+    if (args.size() == 2 || args.size() == 3) {
+      const int rounds = args.size() == 3 ? std::stoi(args[2]) : 5;
+      return measure(args[0], fs::absolute(args[1]).string(), std::max(1, rounds));
+    }
+    std::cerr << "usage: bench_processes --generate DIRECTORY STORY_DIRECTORY\n"
+                 "       bench_processes --write STORY_DIRECTORY KIND N FILE\n"
+                 "       bench_processes DIRECTORY BRANCHPAGE [ROUNDS]\n";
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "bench_processes: " << e.what() << "\n";
+    return 1;
+  }
+}
