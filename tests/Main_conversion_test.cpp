@@ -28,7 +28,7 @@ doc::Document parsedFixture(const std::string& name) {
 }
 
 /// What a conversion showed: each stage that ended with the number of lines printed by then, the
-/// lines printed when the page was handed on (-1 when it never was), and every line.
+/// lines printed when the page began to be written (-1 when it never did), and every line.
 struct Shown {
   std::vector<std::pair<std::string, int>> ended;
   int linesAtPage = -1;
@@ -43,7 +43,11 @@ Shown convertFixture(const std::string& drawing, std::vector<std::string> verbos
     const std::string text = out.str();
     return int(std::count(text.begin(), text.end(), '\n'));
   };
-  const PageSink page = [&](const PageWriter&) { shown.linesAtPage = printed(); };
+  const PageSink page = [&](const PageWriter& write) {
+    shown.linesAtPage = printed();
+    std::ostringstream file;
+    write(file);
+  };
   const StageHook hook = [&](std::string_view stage) { shown.ended.emplace_back(stage, printed()); };
   const TolvarConfig settings{drawing, "template.html", std::move(verbosity)};
   try {
@@ -89,6 +93,17 @@ TEST(Conversion, AFailingStageEndsThePrintingAtItsPlace) {
   EXPECT_EQ(linesWhenEnded(shown, "insert linked shapes"), 0);
   EXPECT_EQ(linesWhenEnded(shown, "dump maps and connections"), -1);
   EXPECT_EQ(shown.linesAtPage, -1);
+}
+
+TEST(Conversion, ANextListIsOrderedOnlyWhileThePageIsWritten) {
+  // Without the goto dump, nothing reads the unreadable coordinate before the page writer orders
+  // the next list that holds its goto.
+  std::string failure;
+  const Shown shown = convertFixture("badcoordinate.fodg", {}, &failure);
+  EXPECT_NE(failure.find("goto \"g1\""), std::string::npos) << failure;
+  EXPECT_EQ(linesWhenEnded(shown, "build branches"), 0);
+  EXPECT_EQ(shown.linesAtPage, 0);
+  EXPECT_EQ(linesWhenEnded(shown, "write page"), -1);
 }
 
 }  // namespace

@@ -220,7 +220,7 @@ TEST(BranchBuilding, NamesOptionsAndNextOrder) {
   EXPECT_EQ(direct._b_name, "n2");
   EXPECT_EQ(direct._b_option, "n2");
   EXPECT_EQ(direct._b_content, "Hello");
-  EXPECT_EQ(direct._b_next, (std::vector<std::string>{"g2n4", "g0n3", "g1n3", "g5n3"}));
+  EXPECT_EQ(direct._b_next.get(), (std::vector<std::string>{"g2n4", "g0n3", "g1n3", "g5n3"}));
   EXPECT_TRUE(direct._b_displayOnNewPage);
   EXPECT_EQ(direct._b_altContent, std::optional<std::string>("Later"));
   EXPECT_EQ(direct._b_altContentTimeout, std::optional<Word>(30));
@@ -229,14 +229,14 @@ TEST(BranchBuilding, NamesOptionsAndNextOrder) {
   const Branch& missing = *built[1];
   EXPECT_EQ(missing._b_name, "missing");
   EXPECT_EQ(missing._b_content, "");
-  EXPECT_TRUE(missing._b_next.empty());
+  EXPECT_TRUE(missing._b_next.get().empty());
   EXPECT_FALSE(missing._b_displayOnNewPage);
 
   EXPECT_EQ(built[2]->_b_name, "g1n2");
   EXPECT_EQ(built[2]->_b_option, "Go one");
-  // Every branch into one target carries the target's data.
+  // Every branch into one target carries the target's data, and one next list, ordered once.
   for (std::size_t i : {2u, 3u}) {
-    EXPECT_EQ(built[i]->_b_next, direct._b_next);
+    EXPECT_EQ(&built[i]->_b_next.get(), &direct._b_next.get());
     EXPECT_EQ(built[i]->_b_content, "Hello");
     EXPECT_EQ(built[i]->_b_altContentTimeout, std::optional<Word>(30));
   }
@@ -250,11 +250,15 @@ TEST(BranchBuilding, NextListReadsPositionsOnlyToOrderTwoOrMore) {
   maps._bnodes["n"] = FrontList<BNode>{bnode("n", "", {O("bad", "m")})};
   maps._goto["bad"] = FrontList<Goto>{unreadableGoto("bad")};
   auto one = buildBranchesStage(CollectedSet::ofContribution({D("n")})).run(quiet, maps);
-  EXPECT_EQ(one.result.get()[0]->_b_next, (std::vector<std::string>{"badm"}));
+  EXPECT_EQ(one.result.get()[0]->_b_next.get(), (std::vector<std::string>{"badm"}));
 
+  // Two entries are ordered when the list is first read, not while the branches are built.
   maps._bnodes["n"] = FrontList<BNode>{bnode("n", "", {O("bad", "m"), O("ok", "m")})};
   maps._goto["ok"] = FrontList<Goto>{gotoAt("ok", "", std::pair{1.0, 1.0})};
-  EXPECT_THROW(buildBranchesStage(CollectedSet::ofContribution({D("n")})).run(quiet, maps).result.get(), Failure);
+  auto two = buildBranchesStage(CollectedSet::ofContribution({D("n"), O("ok", "n")})).run(quiet, maps);
+  const std::vector<std::optional<Branch>>& built = two.result.get();
+  ASSERT_EQ(built.size(), 2u);
+  for (const std::optional<Branch>& b : built) EXPECT_THROW(b->_b_next.get(), Failure) << b->_b_name;
 }
 
 TEST(Dumps, LinesAsPrinted) {

@@ -77,6 +77,13 @@ class Deferred {
   /// Handing a deferred value over where a plain one is expected reads it, as `take` does.
   operator T() && { return std::move(*this).take(); }
 
+  /// Two deferred values are equal when their values are; both are read.
+  friend bool operator==(const Deferred& a, const Deferred& b)
+    requires std::equality_comparable<T>
+  {
+    return a.get() == b.get();
+  }
+
   /// Whether the value has been computed (successfully or not).
   bool settled() const { return ready() || state_->failure; }
 
