@@ -43,15 +43,15 @@ void BM_Assembly(benchmark::State& state) {
     MeaningfullNodes first;
     first._connections = ConnectionList(d.connections);
     auto inserted = insertAllShapes(d.shapes).run(settings, std::move(first));
-    auto [unified, connections] = gotoStage(d.shapes, inserted.nodes);
-    MeaningfullNodes processing = std::move(inserted.nodes);
+    MeaningfullNodes processing = std::move(inserted.nodes).take();
+    auto [unified, connections] = gotoStage(d.shapes, processing);
     processing._goto = mergedGotoMap(unified);
     processing._connections = ConnectionList(std::move(connections));
     auto processed = processShapes(d.shapes).run(settings, std::move(processing));
-    auto final = insertProcessedShapes(processed.result).run(settings, std::move(processed.nodes));
+    auto final = insertProcessedShapes(processed.result.get()).run(settings, std::move(processed.nodes));
     auto collected = collectBranchConnections().run(settings, std::move(final.nodes));
-    auto built = buildBranchesStage(collected.result).run(settings, std::move(collected.nodes));
-    benchmark::DoNotOptimize(built.result.size());
+    auto built = buildBranchesStage(collected.result.get()).run(settings, std::move(collected.nodes));
+    benchmark::DoNotOptimize(built.result.get().size());
   }
   state.counters["nodes"] = double(d.shapes.size());
   state.counters["connectors"] = double(d.connections.size());

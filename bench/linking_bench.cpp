@@ -48,8 +48,8 @@ std::string idOf(const Meaningfull& m) {
 template <class T>
 T runOn(const NodeStructure<T>& step, MeaningfullNodes& maps) {
   Outcome<T> o = step.run(TolvarConfig{}, std::move(maps));
-  maps = std::move(o.nodes);
-  return std::move(o.result);
+  maps = std::move(o.nodes).take();
+  return std::move(o.result).take();
 }
 
 /// Attaches to `node` every node stored under `otherEnd`, marked with `Side`.

@@ -50,6 +50,12 @@ static_assert(PosessingPropertyDisplayOnNewPage<BNode> && PosessingPropertyDispl
 static_assert(PosessingPropertyRandomNext<BNode> && PosessingPropertyRandomNext<Meaningfull> &&
               PosessingPropertyRandomNext<S<BNode>> && PosessingPropertyRandomNext<S<Meaningfull>>);
 static_assert(!PosessingPropertyDisplayOnNewPage<Goto> && !PosessingPropertyRandomNext<S<Goto>>);
+// Their third operations, the flag given as a value, are declared with that form for every type.
+template <class T>
+constexpr bool flagsByValueDeclared = std::is_same_v<decltype(setDisplayOnNewPagePrime(true, std::declval<T>())), T> &&
+                                      std::is_same_v<decltype(setRandomNextPrime(false, std::declval<T>())), T>;
+static_assert(flagsByValueDeclared<BNode> && flagsByValueDeclared<Meaningfull> && flagsByValueDeclared<S<BNode>> &&
+              flagsByValueDeclared<S<Meaningfull>>);
 
 static_assert(TextFillInLike<TextFillIn> && TextFillInLike<Meaningfull> && !TextFillInLike<BNode>);
 
@@ -155,13 +161,13 @@ TEST(PureInstances, FlagsAreSetOnlyByTheirOwnKind) {
 
 TEST(PureInstances, FlagStepRunsItsStepOnceWhateverTheNode) {
   auto runs = std::make_shared<int>(0);
-  Outcome<Meaningfull> o = runStep(
+  Ran<Meaningfull> o = runStep(
       setDisplayOnNewPage(IsDisplayOnNewPageNode({"D1"}), countedStep(IsGoto(gotoNode("G1")), {"a", "b"}, runs)));
   EXPECT_EQ(*runs, 1);
   EXPECT_EQ(describe(o.result), "Goto G1 option '' text []");
   EXPECT_EQ(logLines(o.log), (std::vector<std::string>{"a", "b"}));
 
-  Outcome<BNode> b = runStep(setRandomNext(IsRandomNext({"R1"}), countedStep(bnode("B1"), {"c"}, runs)));
+  Ran<BNode> b = runStep(setRandomNext(IsRandomNext({"R1"}), countedStep(bnode("B1"), {"c"}, runs)));
   EXPECT_EQ(*runs, 2);
   EXPECT_TRUE(b.result._bn_randomNext);
   EXPECT_EQ(logLines(b.log), (std::vector<std::string>{"c"}));

@@ -41,7 +41,7 @@ struct Reaction {
 /// The node after reacting to `connected` alone, with the check that the node maps stay as they were.
 std::string reactOnce(const Meaningfull& node, DirectionAware<Meaningfull> connected) {
   const MeaningfullNodes store = everyKindStore();
-  Outcome<Meaningfull> o = runStep(addConnectedNode(std::move(connected), pureResult(node)), store);
+  Ran<Meaningfull> o = runStep(addConnectedNode(std::move(connected), pureResult(node)), store);
   EXPECT_EQ(describeStore(o.nodes), describeStore(store));
   EXPECT_TRUE(o.log.isEmpty());
   EXPECT_EQ(o.result.index(), node.index());
@@ -96,7 +96,7 @@ TEST(Reactions, KindsThatAreNeverLinkedComeOutAsTheirStepGaveThem) {
 
 TEST(Reactions, TheStepRunsOnceAndItsLogComesThroughUnchanged) {
   auto runs = std::make_shared<int>(0);
-  Outcome<Meaningfull> o = runStep(
+  Ran<Meaningfull> o = runStep(
       addConnectedNode(to(IsTextFillIn(fillIn("T1", "n", "c"))), countedStep(IsBNode(bnode("B1")), {"x", "y"}, runs)),
       everyKindStore());
   EXPECT_EQ(*runs, 1);
@@ -124,7 +124,7 @@ TEST(Reactions, LaterReactionsReplaceReferencesAndStandInFront) {
 /// step left as it was where the node does not react), run on `maps`, which it may change.
 Meaningfull throughNamedOperation(const Meaningfull& node, const Meaningfull& connected, Side side, MeaningfullNodes& maps) {
   auto run = [&maps]<class N>(NodeStructure<N> step) {
-    Outcome<N> o = runStep(step, maps);
+    Ran<N> o = runStep(step, maps);
     maps = std::move(o.nodes);
     return toMeaningfull(o.result);
   };
@@ -167,10 +167,10 @@ TEST(Reactions, TheRunsLinkingTheReactionStepAndTheNamedOperationsAgreeForEveryK
         const Connection joining = side == Side::AtEnd ? Cn("x", "y") : Cn("y", "x");
         const MeaningfullNodes maps = storeOf({x, y, IsBNode(bnode("z"))}, {joining, Cn("y", "z")});
 
-        Outcome<Meaningfull> linked = linkNodeByConnectors(maps._connections, x).run(TolvarConfig{}, maps);
+        Ran<Meaningfull> linked = runStep(linkNodeByConnectors(maps._connections, x), maps);
         DirectionAware<Meaningfull> marked = side == Side::AtEnd ? DirectionAware<Meaningfull>{ToA<Meaningfull>{y}}
                                                                  : DirectionAware<Meaningfull>{FromA<Meaningfull>{y}};
-        Outcome<Meaningfull> reacted = runStep(addConnectedNode(marked, pureResult(x)), maps);
+        Ran<Meaningfull> reacted = runStep(addConnectedNode(marked, pureResult(x)), maps);
         MeaningfullNodes namedMaps = maps;
         const Meaningfull named = throughNamedOperation(x, y, side, namedMaps);
 
@@ -193,7 +193,7 @@ TEST(Reactions, TheRunsLinkingTheReactionStepAndTheNamedOperationsAgreeForEveryK
 std::string overGoto(std::vector<Connection> connections, std::vector<std::string> branchNodes) {
   std::vector<Meaningfull> nodes = {IsGoto(gotoNode("G1")), IsTextFillIn(fillIn("T1", "n", "c"))};
   for (std::string& b : branchNodes) nodes.push_back(IsBNode(bnode(std::move(b))));
-  Outcome<BNode> o =
+  Ran<BNode> o =
       runStep(connectOverGoto(IsGoto(gotoNode("G1")), pureResult(bnode("B1"))), storeOf(nodes, std::move(connections)));
   return describeList(o.result._bn_branchRelated);
 }
@@ -230,7 +230,7 @@ TEST(ConnectOverGoto, NamesTheNewestBranchNodeUnderTheEnd) {
 TEST(ConnectOverGoto, ReadsTheNodeMapsThatTheStepLeft) {
   const MeaningfullNodes later = storeOf({IsBNode(bnode("B2"))}, {Cn("G1", "B2")});
   NodeStructure<BNode> step = thenStep(writeNodes(later), pureResult(bnode("B1")));
-  Outcome<BNode> o = runStep(connectOverGoto(IsGoto(gotoNode("G1")), step), MeaningfullNodes{});
+  Ran<BNode> o = runStep(connectOverGoto(IsGoto(gotoNode("G1")), step), MeaningfullNodes{});
   EXPECT_EQ(describeList(o.result._bn_branchRelated), "[over G1 to B2]");
   EXPECT_EQ(describeStore(o.nodes), describeStore(later));
 }
@@ -246,9 +246,9 @@ TEST(ConnectOverGoto, OtherKindsReturnTheStepAsItWas) {
 
 TEST(ConnectOverGoto, StepFormsOfAddConnection) {
   const MeaningfullNodes store = everyKindStore();
-  Outcome<BNode> b = runStep(addConnection(IsGoto(gotoNode("G1")), std::nullopt, pureResult(bnode("B1"))), store);
+  Ran<BNode> b = runStep(addConnection(IsGoto(gotoNode("G1")), std::nullopt, pureResult(bnode("B1"))), store);
   EXPECT_EQ(describeList(b.result._bn_branchRelated), "[over G1 to B3]");
-  Outcome<Meaningfull> m =
+  Ran<Meaningfull> m =
       runStep(addConnection(IsBNode(bnode("B2")), std::nullopt, pureResult(IsBNode(bnode("B1")))), store);
   EXPECT_EQ(describe(m.result), "BNode B1 content '' text [] branch [direct B2]");
   m = runStep(addConnection(IsBNode(bnode("B2")), std::nullopt, pureResult(IsGoto(gotoNode("G5")))), store);
@@ -304,16 +304,41 @@ TEST(Attachment, AttachedAltContentAndAutoContinueAreFoundByReference) {
   EXPECT_EQ(runStep(altContentOf(step), maps).result.size(), 1u);
   EXPECT_EQ(runStep(autoContinueOf(step), maps).result.front()._auc_timeout, 5u);
   EXPECT_TRUE(runStep(altContentOf(pureResult(bnode("B1"))), maps).result.empty());
-  // The forms that take the record itself, on a step of any node.
-  Outcome<Meaningfull> m = runStep(attachAltContent(altContent("A1"), pureResult(IsBNode(bnode("B1")))), maps);
-  EXPECT_EQ(getAltContentReference(m.result), ACR("A1"));
-  m = runStep(attachAutoContinue(AUC("U1", 5), pureResult(IsGoto(gotoNode("G1")))), maps);
-  EXPECT_EQ(describe(m.result), "Goto G1 option '' text []");
-  EXPECT_EQ(describeStore(m.nodes), describeStore(maps));
+}
+
+TEST(Attachment, TheFormsThatTakeTheRecordAttachItAsTheNodeDoes) {
+  const MeaningfullNodes maps = storeOf({IsAltContentNode(altContent("A1", "alt")), IsAutoContinue(AUC("U1", 5))});
+  // On a step of any node, with a log of its own that comes through unchanged.
+  auto counted = [](Meaningfull node) { return countedStep(std::move(node), {"n"}, std::make_shared<int>(0)); };
+  const std::vector<Meaningfull> nodes = {IsBNode(bnode("B1")), IsGoto(gotoNode("G1")),
+                                          IsAltContentNode(altContent("A2"))};
+  for (const Meaningfull& node : nodes) {
+    SCOPED_TRACE(describe(node));
+    const Ran<Meaningfull> byRecord = runStep(attachAltContentPrime(altContent("A1"), counted(node)), maps);
+    const Ran<Meaningfull> byNode = runStep(attachAltContent(IsAltContentNode(altContent("A1")), counted(node)), maps);
+    EXPECT_EQ(describe(byRecord.result), describe(byNode.result));
+    EXPECT_EQ(getAltContentReference(byRecord.result),
+              std::holds_alternative<BNode>(node) ? std::optional(ACR("A1")) : std::nullopt);
+    EXPECT_EQ(describeStore(byRecord.nodes), describeStore(byNode.nodes));
+    EXPECT_EQ(logLines(byRecord.log), Lines{"n"});
+
+    const Ran<Meaningfull> autoByRecord = runStep(attachAutoContinuePrime(AUC("U1", 5), counted(node)), maps);
+    const Ran<Meaningfull> autoByNode = runStep(attachAutoContinue(IsAutoContinue(AUC("U1", 5)), counted(node)), maps);
+    EXPECT_EQ(describe(autoByRecord.result), describe(autoByNode.result));
+    EXPECT_EQ(getAutoContinueReference(autoByRecord.result),
+              std::holds_alternative<BNode>(node) ? std::optional(AUCR("U1")) : std::nullopt);
+    EXPECT_EQ(describeStore(autoByRecord.nodes), describeStore(autoByNode.nodes));
+    EXPECT_EQ(logLines(autoByRecord.log), Lines{"n"});
+  }
+  // On the step of a branch node, both attached in turn.
+  const NodeStructure<BNode> both =
+      attachAutoContinuePrime(AUC("U1", 5), attachAltContentPrime(altContent("A1"), pureResult(bnode("B1"))));
+  const Ran<BNode> branch = runStep(both, maps);
+  EXPECT_EQ(describe(branch.result), "BNode B1 content '' text [] branch [] alt A1 auto U1");
 }
 
 TEST(Attachment, AcceptTextRelatedTakesOnlyFillIns) {
-  Outcome<Meaningfull> m =
+  Ran<Meaningfull> m =
       runStep(acceptTextRelated(fillIn("T1", "n", "c"), pureResult(IsAltContentNode(altContent("A1")))));
   EXPECT_EQ(describe(m.result), "AltContent A1 content '' text [T1]");
   m = runStep(acceptTextRelated(IsBNode(bnode("T1")), pureResult(IsAltContentNode(altContent("A1")))));

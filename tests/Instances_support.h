@@ -32,10 +32,19 @@ inline MeaningfullNodes storeOf(const std::vector<Meaningfull>& nodes, std::vect
   return store;
 }
 
-/// Runs a step with default settings.
+/// What a step gave, every part read.
 template <class T>
-Outcome<T> runStep(const NodeStructure<T>& step, MeaningfullNodes nodes = {}) {
-  return step.run(TolvarConfig{}, std::move(nodes));
+struct Ran {
+  T result;
+  MeaningfullNodes nodes;
+  Log log;
+};
+
+/// Runs a step with default settings and reads its result and node maps.
+template <class T>
+Ran<T> runStep(const NodeStructure<T>& step, MeaningfullNodes nodes = {}) {
+  Outcome<T> o = step.run(TolvarConfig{}, std::move(nodes));
+  return {std::move(o.result).take(), std::move(o.nodes).take(), std::move(o.log)};
 }
 
 /// A step that yields `value`, logs `notes` and counts its runs in `*runs`.
@@ -63,7 +72,7 @@ inline Meaningfull linkNode(Meaningfull node, MeaningfullNodes& maps) {
       for (Meaningfull& y : lookupById(c._cn_start, maps)) others.push_back(FromA<Meaningfull>{std::move(y)});
     }
     for (DirectionAware<Meaningfull>& y : others) {
-      Outcome<Meaningfull> o = runStep(addConnectedNode(std::move(y), pureResult(std::move(node))), std::move(maps));
+      Ran<Meaningfull> o = runStep(addConnectedNode(std::move(y), pureResult(std::move(node))), std::move(maps));
       node = std::move(o.result);
       maps = std::move(o.nodes);
     }

@@ -78,7 +78,7 @@ TEST(Templating, TheDisplayableTextOfEachKind) {
 
 TEST(Templating, TheStepRunsOnceWithItsLogAndMaps) {
   auto runs = std::make_shared<int>(0);
-  Outcome<std::string> o = runStep(templatedContentOf(countedStep(IsBNode(bnode("B1", "&gt;")), {"n"}, runs)),
+  Ran<std::string> o = runStep(templatedContentOf(countedStep(IsBNode(bnode("B1", "&gt;")), {"n"}, runs)),
                                    storeOf({IsRandomNext({"R"})}));
   EXPECT_EQ(*runs, 1);
   EXPECT_EQ(o.result, ">");

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <tuple>
+#include <variant>
 
 #include "Main/Settings.h"
 #include "base/Failure.h"
@@ -99,6 +101,51 @@ TEST(SettingsText, InvalidUtf8IsAFailureEvenAfterTheValue) {
     EXPECT_THROW(settingsFromText(full + bad), Failure) << testing::PrintToString(bad);
     EXPECT_THROW(settingsFromText("{\"inputFile\":\"" + bad + "\"}"), Failure) << testing::PrintToString(bad);
   }
+}
+
+TEST(SettingsJson, PackingReplacesEachEncodedSurrogateOnItsOwn) {
+  EXPECT_EQ(packSettingsText(full), full);
+  EXPECT_EQ(packSettingsText("a\xED\xA0\x80z"), "a\xEF\xBF\xBDz");
+  EXPECT_EQ(packSettingsText("\xED\xA0\xBD\xED\xB8\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD");  // a high and a low one
+  EXPECT_EQ(packSettingsText("\xED\x9F\xBF\xEE\x80\x80"), "\xED\x9F\xBF\xEE\x80\x80");  // U+D7FF and U+E000 stay
+}
+
+TEST(SettingsJson, TheReaderGivesTheFirstValueOrAFailure) {
+  EXPECT_TRUE(std::holds_alternative<JsonError>(emptySettingsParse()));
+  EXPECT_EQ(&emptySettingsParse(), &emptySettingsParse());
+  for (const std::string bad : {"", " \n", "\xEF\xBB\xBF{}", "{\"a\":[1,", "\"open"})
+    EXPECT_TRUE(std::holds_alternative<JsonError>(parseSettingsJson(bad))) << testing::PrintToString(bad);
+
+  const JsonResult<JsonValue> list = parseSettingsJson(R"( ["a", 1, ["b"], "c"] trailing)");
+  ASSERT_TRUE(std::holds_alternative<JsonValue>(list));
+  EXPECT_EQ(std::get<JsonValue>(list).kind, JsonValue::Kind::array);
+  EXPECT_EQ(std::get<JsonValue>(list).elements,
+            (std::vector<std::optional<std::string>>{"a", std::nullopt, std::nullopt, "c"}));
+
+  const JsonResult<JsonValue> object = parseSettingsJson(R"({"k":"first","k":"second","o":{"inputFile":"x"}})");
+  ASSERT_TRUE(std::holds_alternative<JsonValue>(object));
+  const JsonValue& v = std::get<JsonValue>(object);
+  EXPECT_EQ(v.members.size(), 2u);
+  EXPECT_EQ(v.members.at("k").text, "first");
+  EXPECT_EQ(v.members.at("o").kind, JsonValue::Kind::object);
+  EXPECT_TRUE(v.members.at("o").members.empty());
+}
+
+TEST(SettingsJson, EachKeyReaderReadsItsKeyOnItsOwn) {
+  auto parsed = [](const std::string& text) { return std::get<JsonValue>(parseSettingsJson(text)); };
+  const JsonValue mixed = parsed(R"({"inputFile":3,"templateFile":"t.html","verbosity":["x",1]})");
+  EXPECT_EQ(inputFileFromJson(mixed), "input.fodg");
+  EXPECT_EQ(templateFileFromJson(mixed), "t.html");
+  EXPECT_EQ(verbosityFromJson(mixed), all);
+  const JsonValue notAnObject = parsed(R"(["inputFile","d.fodg"])");
+  EXPECT_EQ(inputFileFromJson(notAnObject), "input.fodg");
+  EXPECT_EQ(verbosityFromJson(notAnObject), all);
+  EXPECT_EQ(verbosityFromJson(parsed(R"({"verbosity":["x","y"]})")), (std::vector<std::string>{"x", "y"}));
+
+  const JsonResult<std::vector<std::string>> failed = jsonErrorResult("verbosity[1]", "not a string");
+  ASSERT_TRUE(std::holds_alternative<JsonError>(failed));
+  EXPECT_EQ(std::get<JsonError>(failed).path, "verbosity[1]");
+  EXPECT_EQ(std::get<JsonError>(failed).message, "not a string");
 }
 
 TEST(ShowAllDumps, NeedsAnElementExactlyAll) {

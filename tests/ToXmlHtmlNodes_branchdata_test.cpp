@@ -38,7 +38,8 @@ TEST(BranchToData, PlainBranchHasOptionContentAndNext) {
 }
 
 TEST(BranchToData, EveryFieldSetGivesAllEightChildrenInOrder) {
-  const Branch b = B("b1", "Go", "Hello", {"b2"}, true, "Other", 0, 15, true, {TplData{"t"}}, "b9");
+  const std::vector<std::string> next{"b2"};
+  const Branch b = B("b1", "Go", "Hello", next, true, "Other", 0, 15, true, {TplData{"t"}}, "b9");
   const Node expected = valued("data", "b1",
                                {valued("data", "option", {doc::text("Go")}),
                                 valued("data", "content", {doc::text("Hello")}),

@@ -26,9 +26,9 @@ Assembled assemble(const std::vector<Meaningfull>& shapes, std::vector<Connectio
   first._connections = ConnectionList(std::move(connections));
   Outcome<Unit> inserted = insertAllShapes(shapes).run(settings, std::move(first));
   Outcome<std::vector<Meaningfull>> processed = processShapes(shapes).run(settings, std::move(inserted.nodes));
-  Outcome<Unit> final = insertProcessedShapes(processed.result).run(settings, std::move(processed.nodes));
+  Outcome<Unit> final = insertProcessedShapes(processed.result.get()).run(settings, std::move(processed.nodes));
   EXPECT_TRUE(final.log.entries().empty());
-  return {std::move(processed.result), std::move(final.nodes)};
+  return {std::move(processed.result).take(), std::move(final.nodes).take()};
 }
 
 const BNode& processedBNode(const Assembled& a, std::size_t i) { return std::get<BNode>(a.processed[i]); }
@@ -106,9 +106,9 @@ TEST(Linking, OneConnectorAtATime) {
   maps._textFillIn["t"].pushFront(fillIn("t", "x", "X"));
   maps._connections = ConnectionList{Cn("b1", "b2"), Cn("t", "b1"), Cn("c", "d")};
   Meaningfull b1 = IsBNode(bnode("b1"));
-  for (const Connection& c : maps._connections) b1 = linkByConnector(c, b1).run(settings, maps).result;
+  for (const Connection& c : maps._connections) b1 = linkByConnector(c, b1).run(settings, maps).result.get();
   const BNode& byOne = std::get<BNode>(b1);
-  const Meaningfull all = linkNodeByConnectors(maps._connections, IsBNode(bnode("b1"))).run(settings, maps).result;
+  const Meaningfull all = linkNodeByConnectors(maps._connections, IsBNode(bnode("b1"))).run(settings, maps).result.get();
   EXPECT_EQ(showBNode(byOne), showBNode(std::get<BNode>(all)));
   EXPECT_EQ(refs(byOne._bn_textRelated), (std::vector<std::string>{"t"}));
   EXPECT_EQ(byOne._bn_branchRelated.size(), 1u);

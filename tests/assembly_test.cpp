@@ -106,7 +106,7 @@ TEST(Collection, ThirteenNotesForAChainOfThree) {
   maps._bnodes["b"] = FrontList<BNode>{bnode("b", "", {D("c")}), bnode("b")};
   maps._bnodes["c"] = FrontList<BNode>{bnode("c"), bnode("c")};
   auto o = collectBranchConnections().run(verbose, maps);
-  EXPECT_EQ(listing(o.result), forms({D("c"), D("b")}));
+  EXPECT_EQ(listing(o.result.get()), forms({D("c"), D("b")}));
 
   const std::string raw = R"(BN {_bn_name = \"X\", _bn_textRelated = [], _bn_branchRelated = [], _bn_content = \"\", _bn_displayOnNewPage = False, _bn_altContent = Nothing, _bn_randomNext = False, _bn_autoContinue = Nothing})";
   auto node = [&](const std::string& name, const std::string& related) {
@@ -214,33 +214,34 @@ TEST(BranchBuilding, NamesOptionsAndNextOrder) {
 
   CollectedSet set = CollectedSet::ofContribution({D("n2"), D("missing"), O("g1", "n2"), O("nogoto", "n2")});
   auto o = buildBranchesStage(set).run(quiet, maps);
-  ASSERT_EQ(o.result.size(), 4u);
-  const Branch& direct = *o.result[0];
+  const std::vector<std::optional<Branch>>& built = o.result.get();
+  ASSERT_EQ(built.size(), 4u);
+  const Branch& direct = *built[0];
   EXPECT_EQ(direct._b_name, "n2");
   EXPECT_EQ(direct._b_option, "n2");
   EXPECT_EQ(direct._b_content, "Hello");
-  EXPECT_EQ(direct._b_next, (std::vector<std::string>{"g2n4", "g0n3", "g1n3", "g5n3"}));
+  EXPECT_EQ(direct._b_next.get(), (std::vector<std::string>{"g2n4", "g0n3", "g1n3", "g5n3"}));
   EXPECT_TRUE(direct._b_displayOnNewPage);
   EXPECT_EQ(direct._b_altContent, std::optional<std::string>("Later"));
   EXPECT_EQ(direct._b_altContentTimeout, std::optional<Word>(30));
   EXPECT_EQ(direct._b_autoContinue, std::nullopt);
 
-  const Branch& missing = *o.result[1];
+  const Branch& missing = *built[1];
   EXPECT_EQ(missing._b_name, "missing");
   EXPECT_EQ(missing._b_content, "");
-  EXPECT_TRUE(missing._b_next.empty());
+  EXPECT_TRUE(missing._b_next.get().empty());
   EXPECT_FALSE(missing._b_displayOnNewPage);
 
-  EXPECT_EQ(o.result[2]->_b_name, "g1n2");
-  EXPECT_EQ(o.result[2]->_b_option, "Go one");
-  // Every branch into one target carries the target's data.
+  EXPECT_EQ(built[2]->_b_name, "g1n2");
+  EXPECT_EQ(built[2]->_b_option, "Go one");
+  // Every branch into one target carries the target's data, and one next list, ordered once.
   for (std::size_t i : {2u, 3u}) {
-    EXPECT_EQ(o.result[i]->_b_next, direct._b_next);
-    EXPECT_EQ(o.result[i]->_b_content, "Hello");
-    EXPECT_EQ(o.result[i]->_b_altContentTimeout, std::optional<Word>(30));
+    EXPECT_EQ(&built[i]->_b_next.get(), &direct._b_next.get());
+    EXPECT_EQ(built[i]->_b_content, "Hello");
+    EXPECT_EQ(built[i]->_b_altContentTimeout, std::optional<Word>(30));
   }
-  EXPECT_EQ(o.result[3]->_b_name, "nogoton2");
-  EXPECT_EQ(o.result[3]->_b_option, "");
+  EXPECT_EQ(built[3]->_b_name, "nogoton2");
+  EXPECT_EQ(built[3]->_b_option, "");
   EXPECT_TRUE(logLines(o.log).empty());
 }
 
@@ -249,11 +250,15 @@ TEST(BranchBuilding, NextListReadsPositionsOnlyToOrderTwoOrMore) {
   maps._bnodes["n"] = FrontList<BNode>{bnode("n", "", {O("bad", "m")})};
   maps._goto["bad"] = FrontList<Goto>{unreadableGoto("bad")};
   auto one = buildBranchesStage(CollectedSet::ofContribution({D("n")})).run(quiet, maps);
-  EXPECT_EQ(one.result[0]->_b_next, (std::vector<std::string>{"badm"}));
+  EXPECT_EQ(one.result.get()[0]->_b_next.get(), (std::vector<std::string>{"badm"}));
 
+  // Two entries are ordered when the list is first read, not while the branches are built.
   maps._bnodes["n"] = FrontList<BNode>{bnode("n", "", {O("bad", "m"), O("ok", "m")})};
   maps._goto["ok"] = FrontList<Goto>{gotoAt("ok", "", std::pair{1.0, 1.0})};
-  EXPECT_THROW(buildBranchesStage(CollectedSet::ofContribution({D("n")})).run(quiet, maps), Failure);
+  auto two = buildBranchesStage(CollectedSet::ofContribution({D("n"), O("ok", "n")})).run(quiet, maps);
+  const std::vector<std::optional<Branch>>& built = two.result.get();
+  ASSERT_EQ(built.size(), 2u);
+  for (const std::optional<Branch>& b : built) EXPECT_THROW(b->_b_next.get(), Failure) << b->_b_name;
 }
 
 TEST(Dumps, LinesAsPrinted) {
@@ -296,7 +301,7 @@ TEST(Dumps, LinesAsPrinted) {
 TEST(Dumps, UnreadableCoordinateFailsTheGotoDump) {
   MeaningfullNodes maps;
   maps._goto["g"] = FrontList<Goto>{unreadableGoto("g")};
-  EXPECT_NO_THROW(dumpBNodes().run(verbose, maps));
-  EXPECT_THROW(dumpGotos().run(verbose, maps), Failure);
-  EXPECT_NO_THROW(dumpGotos().run(quiet, maps));
+  EXPECT_NO_THROW(logLines(dumpBNodes().run(verbose, maps).log));
+  EXPECT_THROW(logLines(dumpGotos().run(verbose, maps).log), Failure);
+  EXPECT_NO_THROW(logLines(dumpGotos().run(quiet, maps).log));
 }

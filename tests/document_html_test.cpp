@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,18 +116,31 @@ TEST(HtmlReading, EndTagsCloseTheNearestElementOfTheirName) {
 }
 
 TEST(HtmlReading, DocumentTypeAndComments) {
-  Document d = html("<!DOCTYPE html>\n<html><!-- note --></html>\n");
-  EXPECT_EQ(d.doctype, "html");
-  EXPECT_EQ(d.nodes, (Nodes{el("html", {}, {Comment{" note "}}), text("\n")}));
-  Document old = html("<!doctype HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\r\nx");
-  EXPECT_EQ(old.doctype, "HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\"");
-  EXPECT_EQ(old.nodes, (Nodes{text("x")}));
-  EXPECT_EQ(html("<!DOCTYPE html>\n\nx").nodes, (Nodes{text("\nx")}));
-  // Only a leading declaration is the document type; others, like any "<!...>", are comments.
-  Document late = html("x<!DOCTYPE html><![CDATA[y]]><!---->");
-  EXPECT_FALSE(late.doctype);
-  EXPECT_EQ(late.nodes, (Nodes{text("x"), Comment{"DOCTYPE html"}, Comment{"[CDATA[y]]"}, Comment{""}}));
-  EXPECT_EQ(html("a<!--x-->b").nodes, (Nodes{text("a"), Comment{"x"}, text("b")}));
+  const struct {
+    std::string in;
+    std::optional<std::string> doctype;
+    Nodes nodes;
+  } cases[] = {
+      {"<!DOCTYPE html>\n<html><!-- note --></html>\n", "html", {el("html", {}, {Comment{" note "}}), text("\n")}},
+      {"<!doctype HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\r\nx", "HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\"", {text("x")}},
+      {"<!DOCTYPE html>\n\nx", "html", {text("\nx")}},
+      // Blanks in front of the declaration are dropped with it; any other text before it makes it a comment.
+      {"\n\n<!DOCTYPE html>\n<p>", "html", {el("p")}},
+      {"\r\n \t\f\r\n<!DOCTYPE html>\r\nx", "html", {text("x")}},
+      {"\xEF\xBB\xBF\n<!DOCTYPE html>x", "html", {text("x")}},
+      {" \n", std::nullopt, {text(" \n")}},
+      {"\xC2\xA0<!DOCTYPE html>", std::nullopt, {text("\xC2\xA0"), Comment{"DOCTYPE html"}}},
+      {"\n<!-- c --><!DOCTYPE html>", std::nullopt, {text("\n"), Comment{" c "}, Comment{"DOCTYPE html"}}},
+      // Only a leading declaration is the document type; others, like any "<!...>", are comments.
+      {"x<!DOCTYPE html><![CDATA[y]]><!---->", std::nullopt,
+       {text("x"), Comment{"DOCTYPE html"}, Comment{"[CDATA[y]]"}, Comment{""}}},
+      {"a<!--x-->b", std::nullopt, {text("a"), Comment{"x"}, text("b")}},
+  };
+  for (const auto& c : cases) {
+    Document d = html(c.in);
+    EXPECT_EQ(d.doctype, c.doctype) << c.in;
+    EXPECT_EQ(d.nodes, c.nodes) << c.in;
+  }
 }
 
 TEST(HtmlReading, ByteOrderMarkIsSkipped) {
@@ -154,6 +168,7 @@ TEST(HtmlReading, Rejections) {
       {"ok <!-- never closed", "t.html:1:4: comment still open at the end of the input"},
       {"<!bogus", "t.html:1:1: comment still open at the end of the input"},
       {"<!DOCTYPE html", "t.html:1:1: document type declaration still open at the end of the input"},
+      {"\n <!DOCTYPE html", "t.html:2:2: document type declaration still open at the end of the input"},
       {"\xC3\xA9\xFF", "t.html:1:2: bytes that are not UTF-8"},
       {"a\nb\xC0\x80", "t.html:2:2: bytes that are not UTF-8"},
       {"\xED\xA0\x80", "t.html:1:1: bytes that are not UTF-8"},

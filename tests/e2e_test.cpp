@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -155,6 +156,41 @@ TEST(EndToEnd, EveryNodeKindReachesThePage) {
   EXPECT_NE(html.find("<a href=''>home</a>"), std::string::npos);
 }
 
+TEST(EndToEnd, TemplateDocumentTypeAfterBlankLinesStartsThePage) {
+  Sandbox plain;
+  plain.settings("tiny.fodg", "template.html", "[]");
+  ASSERT_EQ(plain.run().status, 0);
+  const std::string expected = plain.read("tiny.fodg.html");
+  ASSERT_EQ(expected.rfind("<!DOCTYPE html>\n<html", 0), 0u) << expected;
+
+  const std::string lf = plain.read("template.html");
+  std::string crlf;
+  for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const struct {
+    const char* name;
+    std::string tmpl;
+    bool crlfBody;  // the template's own line breaks are CRLF, so its text nodes differ
+  } rows[] = {
+      {"blank lines", "\n\n" + lf, false},
+      {"blanks of every kind", " \t\f\r\n" + lf, false},
+      {"CRLF line ends", "\r\n\r\n" + crlf, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Sandbox box;
+    box.write("blank-first.html", row.tmpl);
+    box.settings("tiny.fodg", "blank-first.html", "[]");
+    RunResult r = box.run();
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string page = box.read("tiny.fodg.html");
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html", 0), 0u) << page;
+    EXPECT_EQ(page.find("<!--DOCTYPE"), std::string::npos) << page;
+    if (!row.crlfBody) {
+      EXPECT_EQ(page, expected);
+    }
+  }
+}
+
 TEST(EndToEnd, LinkedFillInsLoadInKeyOrderAndBadFilesPrintTheirMessage) {
   Sandbox box;
   box.settings("linked.fodg", "template.html", "[]");
@@ -227,32 +263,50 @@ TEST(EndToEnd, OutputThatCannotBeCreatedFailsAfterTheLog) {
   EXPECT_TRUE(fs::is_directory(box.dir() / "tiny.fodg.html"));
 }
 
-TEST(EndToEnd, UnreadableCoordinateFailsInTheGotoDumpOrWhileThePageIsMade) {
+TEST(EndToEnd, UnreadableCoordinateFailsInTheGotoDump) {
+  Sandbox box;
+  box.settings("badcoordinate.fodg");
+  RunResult r = box.run();
+  EXPECT_EQ(r.status, 1);
+  const auto out = lines(r.out);
+  ASSERT_EQ(out.size(), 1u);  // the branch-node dump, and nothing of the goto dump
+  EXPECT_EQ(out[0].rfind("\"\\n - BN {", 0), 0u);
+  EXPECT_NE(r.err.find("cannot read drawing 'badcoordinate.fodg': goto \"g1\": the x coordinate can't be read"),
+            std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("abc"), std::string::npos) << r.err;
+  EXPECT_FALSE(box.exists("badcoordinate.fodg.html"));
+}
+
+TEST(EndToEnd, UnreadableCoordinateInANextListFailsOnlyWhileThePageIsWritten) {
+  // The drawing's one branch has two next entries over gotos with positions, one of them unreadable.
   {
+    // The page cannot be created (its directory takes no new file): that failure comes first.
     Sandbox box;
-    box.settings("badcoordinate.fodg");
-    RunResult r = box.run();
+    box.settings("/proc/self/fd/7", "template.html", "[]");
+    RunResult r = box.run("settings.json 7<badcoordinate.fodg");
     EXPECT_EQ(r.status, 1);
-    const auto out = lines(r.out);
-    ASSERT_EQ(out.size(), 1u);  // the branch-node dump, and nothing of the goto dump
-    EXPECT_EQ(out[0].rfind("\"\\n - BN {", 0), 0u);
-    EXPECT_NE(r.err.find("cannot read drawing 'badcoordinate.fodg': goto \"g1\": the x coordinate can't be read"),
-              std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("abc"), std::string::npos) << r.err;
-    EXPECT_FALSE(box.exists("badcoordinate.fodg.html"));
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("cannot create output file '/proc/self/fd/7.html'"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("coordinate"), std::string::npos) << r.err;
   }
   {
+    // The page can be created: the coordinate fails while it is written; the temporary file is
+    // removed and an earlier page stays as it was.
     Sandbox box;
     box.settings("badcoordinate.fodg", "template.html", "[]");
     writeText(box.dir() / "badcoordinate.fodg.html", "earlier page");
+    const auto names = [&box] {
+      std::set<std::string> all;
+      for (const auto& e : fs::directory_iterator(box.dir())) all.insert(e.path().filename().string());
+      return all;
+    };
+    const std::set<std::string> before = names();
     RunResult r = box.run();
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("cannot read drawing 'badcoordinate.fodg': goto \"g1\""), std::string::npos) << r.err;
     EXPECT_EQ(box.read("badcoordinate.fodg.html"), "earlier page");
-    std::size_t files = 0;
-    for (const auto& e : fs::directory_iterator(box.dir())) files += e.path().filename().string().starts_with("badcoordinate");
-    EXPECT_EQ(files, 2u);  // the drawing and the earlier page: no temporary file is left
+    EXPECT_EQ(names(), before);  // no temporary file is left
   }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/Branch.h"
@@ -149,8 +151,8 @@ TEST(ConnectionList, FindsEveryRunAmongManyIds) {
 
 TEST(NodeStructure, PureResultLeavesStateAndLogsNothing) {
   auto o = runNodeStructure(pureResult(7), settings, withBNode("n1"));
-  EXPECT_EQ(o.result, 7);
-  EXPECT_EQ(o.nodes._bnodes.count("n1"), 1u);
+  EXPECT_EQ(o.result.get(), 7);
+  EXPECT_EQ(o.nodes.get()._bnodes.count("n1"), 1u);
   EXPECT_TRUE(logLines(o.log).empty());
 }
 
@@ -164,11 +166,11 @@ TEST(NodeStructure, LogOrderUnderEveryChainingOperation) {
   auto f = replaceResult(std::function<int(int)>([](int x) { return x * 10; }), logs({"n1"}));
   auto applied = runNodeStructure(applyResult(f, b), settings, {});
   EXPECT_EQ(logLines(applied.log), expected);
-  EXPECT_EQ(applied.result, 20);
+  EXPECT_EQ(applied.result.get(), 20);
   auto combined = runNodeStructure(combineResults([](int x, int y) { return x + y; }, a, b), settings, {});
   EXPECT_EQ(logLines(combined.log), expected);
-  EXPECT_EQ(combined.result, 3);
-  EXPECT_EQ(runNodeStructure(mapResult([](int x) { return x + 1; }, a), settings, {}).result, 2);
+  EXPECT_EQ(combined.result.get(), 3);
+  EXPECT_EQ(runNodeStructure(mapResult([](int x) { return x + 1; }, a), settings, {}).result.get(), 2);
 }
 
 TEST(NodeStructure, BindPassesResultAndState) {
@@ -176,24 +178,24 @@ TEST(NodeStructure, BindPassesResultAndState) {
   auto step = bindStep(thenStep(write, pureResult(std::string("k"))), [](std::string key) {
     return updateNodes([key](MeaningfullNodes c) { return std::make_pair(c._bnodes.count("w") + key.size(), std::move(c)); });
   });
-  EXPECT_EQ(runNodeStructure(step, settings, {}).result, 2u);
-  EXPECT_EQ(runNodeStructure(thenStep(write, readNodes()), settings, {}).result._bnodes.count("w"), 1u);
+  EXPECT_EQ(runNodeStructure(step, settings, {}).result.get(), 2u);
+  EXPECT_EQ(runNodeStructure(thenStep(write, readNodes()), settings, {}).result.get()._bnodes.count("w"), 1u);
 
   // beforeStep: the first result, the second's node maps.
   auto before = runNodeStructure(beforeStep(pureResult(5), write), settings, {});
-  EXPECT_EQ(before.result, 5);
-  EXPECT_EQ(before.nodes._bnodes.count("w"), 1u);
+  EXPECT_EQ(before.result.get(), 5);
+  EXPECT_EQ(before.nodes.get()._bnodes.count("w"), 1u);
 }
 
 TEST(NodeStructure, ListenPassAndSettings) {
   auto listened = runNodeStructure(listenLog(logs({"e"})), settings, {});
-  EXPECT_EQ(logLines(listened.result.second), (std::vector<std::string>{"e"}));
+  EXPECT_EQ(logLines(listened.result.get().second), (std::vector<std::string>{"e"}));
   EXPECT_EQ(logLines(listened.log), (std::vector<std::string>{"e"}));
 
   using Pass = std::pair<int, std::function<Log(Log)>>;
   auto dropAll = replaceResult(Pass{4, [](Log) { return Log{}; }}, logs({"dropped"}));
   auto passed = runNodeStructure(thenStep(logs({"kept"}), passLog(dropAll)), settings, {});
-  EXPECT_EQ(passed.result, 4);
+  EXPECT_EQ(passed.result.get(), 4);
   EXPECT_EQ(logLines(passed.log), (std::vector<std::string>{"kept"}));
 
   auto quiet = [](TolvarConfig s) {
@@ -203,12 +205,12 @@ TEST(NodeStructure, ListenPassAndSettings) {
   auto inner = withSettings(quiet, readSettingsWith([](const TolvarConfig& s) { return showAllDumps(s._verbosity); }));
   auto both = combineResults([](bool in, TolvarConfig out) { return std::make_pair(in, showAllDumps(out._verbosity)); }, inner,
                              readSettings());
-  auto result = runNodeStructure(both, settings, {}).result;
+  auto result = runNodeStructure(both, settings, {}).result.get();
   EXPECT_FALSE(result.first);
   EXPECT_TRUE(result.second);
 
   auto eval = evalNodeStructure(resultWithLog(std::make_pair(9, note("r"))), settings, {});
-  EXPECT_EQ(eval.first, 9);
+  EXPECT_EQ(eval.first.get(), 9);
   EXPECT_EQ(logLines(eval.second), (std::vector<std::string>{"r"}));
 }
 
@@ -224,7 +226,103 @@ TEST(NodeStructure, FailureInAnEntryShowsWhenTheLogIsRead) {
     EXPECT_STREQ(f.what(), "unreadable coordinate");
   }
   EXPECT_EQ(printed, (std::vector<std::string>{"before"}));
-  EXPECT_THROW(runNodeStructure(failStep<int>("boom"), settings, {}), Failure);
+}
+
+namespace {
+
+/// The lines printed from `log` before it ends, and the message it ends with ("" when it does not fail).
+std::pair<std::vector<std::string>, std::string> printUntilFailure(const Log& log) {
+  std::vector<std::string> printed;
+  try {
+    log.forEach([&printed](const ApplicationLog& e) { printed.push_back(logLineText(e)); });
+  } catch (const Failure& f) {
+    return {printed, f.what()};
+  }
+  return {printed, ""};
+}
+
+/// The message of the failure that reading `part` raises ("" when it does not fail).
+template <class T>
+std::string failureOf(const DeferredInPlace<T>& part) {
+  try {
+    part.get();
+  } catch (const Failure& f) {
+    return f.what();
+  }
+  return "";
+}
+
+}  // namespace
+
+TEST(NodeStructure, FailStepEndsTheRunWhenPrintingReachesIt) {
+  auto o = runNodeStructure(failStep<int>("boom"), settings, withBNode("n"));  // running it does not fail
+  EXPECT_EQ(printUntilFailure(o.log), std::make_pair(std::vector<std::string>{}, std::string("boom")));
+  EXPECT_EQ(failureOf(o.result), "boom");
+  EXPECT_EQ(failureOf(o.nodes), "boom");
+
+  // In every chaining form, the entries in front of the failing step are printed, then the run ends.
+  const auto before = logs({"n1", "n2"});
+  const auto after = logs({"n3"});
+  const auto fail = failStep<int>("boom");
+  const auto timesTen = [](int x) { return x * 10; };
+  const std::vector<std::pair<std::string, NodeStructure<int>>> chains = {
+      {"thenStep", thenStep(before, thenStep(fail, replaceResult(1, after)))},
+      {"beforeStep", beforeStep(thenStep(before, fail), after)},
+      {"bindStep", bindStep(thenStep(before, fail), [after](int x) { return replaceResult(x, after); })},
+      {"bindStep after", bindStep(replaceResult(2, before), [fail](int) { return fail; })},
+      {"mapResult", mapResult(timesTen, thenStep(before, fail))},
+      {"replaceResult", replaceResult(3, thenStep(before, thenStep(fail, after)))},
+      {"combineResults", combineResults(std::plus<>(), replaceResult(4, before), thenStep(fail, replaceResult(5, after)))},
+      {"applyResult", applyResult(replaceResult(std::function<int(int)>(timesTen), before), thenStep(fail, replaceResult(6, after)))},
+  };
+  for (const auto& [name, chain] : chains) {
+    SCOPED_TRACE(name);
+    auto run = runNodeStructure(chain, settings, {});
+    EXPECT_EQ(printUntilFailure(run.log), std::make_pair(std::vector<std::string>{"n1", "n2"}, std::string("boom")));
+  }
+}
+
+TEST(NodeStructure, DroppedResultsAreNeverReadSoTheirFailuresNeverShow) {
+  const auto failing = mapResult([](Unit) -> int { throw Failure("dropped"); }, logs({"n1"}));
+  const std::vector<std::pair<std::string, NodeStructure<int>>> chains = {
+      {"thenStep", thenStep(failing, replaceResult(7, logs({"n2"})))},
+      {"replaceResult", replaceResult(7, thenStep(logs({}), beforeStep(failing, logs({"n2"}))))},
+      {"beforeStep", beforeStep(pureResult(7), thenStep(failing, logs({"n2"})))},
+  };
+  for (const auto& [name, chain] : chains) {
+    SCOPED_TRACE(name);
+    auto run = runNodeStructure(chain, settings, withBNode("n"));
+    EXPECT_EQ(run.result.get(), 7);
+    EXPECT_EQ(run.nodes.get()._bnodes.count("n"), 1u);
+    EXPECT_EQ(logLines(run.log), (std::vector<std::string>{"n1", "n2"}));
+  }
+  // A result that is read shows the failure, and only then.
+  auto read = runNodeStructure(mapResult([](int x) { return x + 1; }, failing), settings, {});
+  EXPECT_EQ(logLines(read.log), std::vector<std::string>{"n1"});
+  EXPECT_EQ(failureOf(read.result), "dropped");
+}
+
+TEST(NodeStructure, NodeMapsLeftByFailStepFailWhereTheyAreRead) {
+  const auto fail = failStep<Unit>("boom");
+  // A later step that replaces the node maps without reading them leaves usable maps and result.
+  auto replaced = runNodeStructure(thenStep(thenStep(fail, writeNodes(withBNode("w"))), readNodes()), settings, {});
+  EXPECT_EQ(replaced.result.get()._bnodes.count("w"), 1u);
+  EXPECT_EQ(replaced.nodes.get()._bnodes.count("w"), 1u);
+  EXPECT_EQ(printUntilFailure(replaced.log).second, "boom");
+
+  // A later step that reads them fails wherever its result or its maps are read.
+  const auto size = updateNodes([](MeaningfullNodes c) { return std::make_pair(c._bnodes.size(), std::move(c)); });
+  const auto direct = [](TolvarConfig, MeaningfullNodes c) { return Outcome<int>{1, std::move(c), note("never")}; };
+  for (auto run : {runNodeStructure(thenStep(fail, replaceResult(0, readNodes())), settings, {}),
+                   runNodeStructure(thenStep(fail, mapResult([](std::size_t n) { return int(n); }, size)), settings, {}),
+                   runNodeStructure(thenStep(fail, NodeStructure<int>(direct)), settings, {})}) {
+    EXPECT_EQ(failureOf(run.nodes), "boom");
+    EXPECT_EQ(printUntilFailure(run.log), std::make_pair(std::vector<std::string>{}, std::string("boom")));
+  }
+  EXPECT_EQ(failureOf(runNodeStructure(thenStep(fail, readNodes()), settings, {}).result), "boom");
+  EXPECT_EQ(failureOf(runNodeStructure(thenStep(fail, NodeStructure<int>(direct)), settings, {}).result), "boom");
+  // Steps that neither read them nor fail keep their own result.
+  EXPECT_EQ(runNodeStructure(thenStep(fail, pureResult(9)), settings, {}).result.get(), 9);
 }
 
 TEST(Log, EntriesOtherThanNotesPrintEmptyAndLongChainsJoinCheaply) {

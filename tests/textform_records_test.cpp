@@ -38,7 +38,8 @@ TEST(TextformRecords, BranchesTemplatesAndLogEntries) {
   };
   expectRows({
       {"full branch",
-       showBranch(B("n1", "Go on", "Hi", {"n2", "n3"}, true, "Later", 30, std::nullopt, false, {}, std::nullopt)),
+       showBranch(B("n1", "Go on", "Hi", std::vector<std::string>{"n2", "n3"}, true, "Later", 30, std::nullopt, false,
+                    {}, std::nullopt)),
        R"(B {_b_name = "n1", _b_option = "Go on", _b_content = "Hi", _b_next = ["n2","n3"], _b_displayOnNewPage = True, _b_altContent = Just "Later", _b_altContentTimeout = Just 30, _b_autoContinue = Nothing, _b_randomNext = False, _b_buildFromTamplate = [], _b_overrideNext = Nothing})"},
       {"empty branch", showBranch(empty), emptyForm},
       {"empty branch at 11", at(11, showsPrecBranch, empty), "(" + emptyForm + ")"},

@@ -41,7 +41,7 @@ NodeStructure<A> attachAltContent(const Meaningfull& connected, NodeStructure<A>
 }
 /// `attachAltContent` for the record itself.
 template <ContainingAltContentReference A>
-NodeStructure<A> attachAltContent(const AltContent& a, NodeStructure<A> step) {
+NodeStructure<A> attachAltContentPrime(const AltContent& a, NodeStructure<A> step) {
   return attachAltContent(IsAltContentNode(a), std::move(step));
 }
 /// `attachAltContent` for the step of a branch node.
@@ -70,7 +70,7 @@ NodeStructure<A> attachAutoContinue(const Meaningfull& connected, NodeStructure<
 }
 /// `attachAutoContinue` for the record itself.
 template <ContainingAutoContinueReference A>
-NodeStructure<A> attachAutoContinue(const AutoContinue& u, NodeStructure<A> step) {
+NodeStructure<A> attachAutoContinuePrime(const AutoContinue& u, NodeStructure<A> step) {
   return attachAutoContinue(IsAutoContinue(u), std::move(step));
 }
 /// `attachAutoContinue` for the step of a branch node.

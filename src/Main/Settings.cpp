@@ -1,6 +1,9 @@
 #include "Main/Settings.h"
 
 #include <optional>
+#include <string>
+#include <utility>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -15,90 +18,60 @@ namespace {
 /// The text of a settings byte sequence that is not UTF-8, telling the offset of the first bad byte.
 std::string notUtf8(std::size_t at) { return "not valid UTF-8 (byte " + std::to_string(at) + ")"; }
 
-// ---- parsing the first JSON value ----
+// ---- reading the first JSON value ----
 
-/// The keys read from the top-level object, in the order of the record's fields.
-enum class Key { inputFile, templateFile, verbosity, other };
+using Kind = JsonValue::Kind;
 
-/// Which settings key a member name of the top-level object is.
-Key keyOf(const std::string& name) {
-  if (name == "inputFile") return Key::inputFile;
-  if (name == "templateFile") return Key::templateFile;
-  if (name == "verbosity") return Key::verbosity;
-  return Key::other;
-}
-
-/// Walks the first JSON value and keeps, for each settings key, the first occurrence's value when
-/// it has the expected type. Nothing below the top-level object's values is stored, so any depth
-/// of nesting costs no more than the parser's own bit per level.
+/// Walks the first JSON value and keeps what a JsonValue holds of it: the value, the members of a
+/// top-level object and the elements of an array that is the value or one of those members.
+/// Nothing deeper is stored, so any depth of nesting costs no more than the parser's own bit per level.
 class SettingsSax {
  public:
   using json = nlohmann::json;
 
-  /// The values gathered, each key's default where it gave none; meaningful only when the parse
-  /// as a whole succeeded.
-  TolvarConfig result() const {
-    return TolvarConfig{inputFile_.value_or(std::string(defaultInputFile)),
-                        templateFile_.value_or(std::string(defaultTemplateFile)), verbosity_.value_or(defaultVerbosity())};
-  }
+  /// The value walked; meaningful only when the parse as a whole succeeded.
+  JsonValue take() && { return std::move(top_); }
+  /// The parser's message when it failed.
+  const std::string& error() const { return error_; }
 
-  bool null() { return scalar(); }
-  bool boolean(bool) { return scalar(); }
-  bool number_integer(json::number_integer_t) { return scalar(); }
-  bool number_unsigned(json::number_unsigned_t) { return scalar(); }
-  bool number_float(json::number_float_t, const json::string_t&) { return scalar(); }
-  bool binary(json::binary_t&) { return scalar(); }
+  bool null() { return leaf(Kind::other); }
+  bool boolean(bool) { return leaf(Kind::other); }
+  bool number_integer(json::number_integer_t) { return leaf(Kind::other); }
+  bool number_unsigned(json::number_unsigned_t) { return leaf(Kind::other); }
+  bool number_float(json::number_float_t, const json::string_t&) { return leaf(Kind::other); }
+  bool binary(json::binary_t&) { return leaf(Kind::other); }
+  bool string(json::string_t& val) { return leaf(Kind::string, &val); }
 
-  bool string(json::string_t& val) {
-    if (depth_ == 1) {
-      // A string as a member value of the top-level object.
-      if (current_ == Key::inputFile) inputFile_ = val;
-      else if (current_ == Key::templateFile) templateFile_ = val;
-    } else if (depth_ == 2 && inVerbosityList_) {
-      list_.push_back(val);
-    }
-    return true;
-  }
-
-  bool start_object(std::size_t) { return open(); }
+  bool start_object(std::size_t) { return open(Kind::object); }
   bool end_object() { return close(); }
-  bool start_array(std::size_t) {
-    if (depth_ == 1 && current_ == Key::verbosity) {
-      inVerbosityList_ = true;
-      list_.clear();
-      listIsStrings_ = true;
-    }
-    return open();
-  }
-  bool end_array() {
-    if (depth_ == 2 && inVerbosityList_) {
-      if (listIsStrings_) verbosity_ = list_;
-      inVerbosityList_ = false;
-    }
-    return close();
-  }
+  bool start_array(std::size_t) { return open(Kind::array); }
+  bool end_array() { return close(); }
 
   bool key(json::string_t& name) {
-    if (depth_ == 1) {
-      const Key k = keyOf(name);
-      // Only the first occurrence of a key counts; later ones are walked and forgotten.
-      current_ = seen(k) ? Key::other : k;
-      markSeen(k);
+    // Only the first occurrence of a key counts; later ones are walked and forgotten.
+    if (depth_ == 1) member_ = top_.members.contains(name) ? nullptr : &top_.members[name];
+    return true;
+  }
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    error_ = e.what();
+    return false;
+  }
+
+ private:
+  /// Records a value of `kind` that starts at the current depth, where it is kept.
+  bool leaf(Kind kind, const std::string* text = nullptr) {
+    if (JsonValue* v = valueHere()) {
+      v->kind = kind;
+      if (text) v->text = *text;
+    } else if (std::vector<std::optional<std::string>>* list = elementsHere()) {
+      list->push_back(text ? std::optional<std::string>(*text) : std::nullopt);
     }
     return true;
   }
-
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
-
- private:
-  /// A number, boolean or null: counts against a verbosity list; any other key keeps its default.
-  bool scalar() {
-    if (depth_ == 2 && inVerbosityList_) listIsStrings_ = false;
-    return true;
-  }
-  /// Enters an object or array; one inside a verbosity list makes the list invalid.
-  bool open() {
-    if (depth_ == 2 && inVerbosityList_) listIsStrings_ = false;
+  /// Enters an object or array.
+  bool open(Kind kind) {
+    leaf(kind);
     ++depth_;
     return true;
   }
@@ -107,24 +80,54 @@ class SettingsSax {
     --depth_;
     return true;
   }
-  bool seen(Key k) const { return k != Key::other && seen_[static_cast<int>(k)]; }
-  void markSeen(Key k) {
-    if (k != Key::other) seen_[static_cast<int>(k)] = true;
+  /// The value kept for what starts at the current depth: the top value or a member's; none when it is not kept.
+  JsonValue* valueHere() {
+    if (depth_ == 0) return &top_;
+    return depth_ == 1 && top_.kind == Kind::object ? member_ : nullptr;
+  }
+  /// The element list that what starts at the current depth belongs to; none when it is not kept.
+  std::vector<std::optional<std::string>>* elementsHere() {
+    if (depth_ == 1 && top_.kind == Kind::array) return &top_.elements;
+    if (depth_ == 2 && top_.kind == Kind::object && member_ && member_->kind == Kind::array) return &member_->elements;
+    return nullptr;
   }
 
   std::size_t depth_ = 0;
-  Key current_ = Key::other;
-  bool seen_[3] = {false, false, false};
-  bool inVerbosityList_ = false;
-  bool listIsStrings_ = true;
-  std::vector<std::string> list_;
-  std::optional<std::string> inputFile_;
-  std::optional<std::string> templateFile_;
-  std::optional<std::vector<std::string>> verbosity_;
+  JsonValue top_;
+  JsonValue* member_ = nullptr;  // the member whose value is being walked; none for a repeated key
+  std::string error_;
 };
 
 /// Whether the text opens with a UTF-8 byte-order mark, which is no JSON blank.
 bool startsWithByteOrderMark(std::string_view text) { return text.starts_with("\xEF\xBB\xBF"); }
+
+// ---- reading the keys ----
+
+/// The value under `key` in a top-level object; none when the value is no object or lacks the key.
+const JsonValue* memberOf(const JsonValue& settings, std::string_view key) {
+  if (settings.kind != Kind::object) return nullptr;
+  const auto at = settings.members.find(key);
+  return at == settings.members.end() ? nullptr : &at->second;
+}
+
+/// The string under `key` in a top-level object, else `fallback`.
+std::string stringUnder(const JsonValue& settings, std::string_view key, std::string_view fallback) {
+  const JsonValue* v = memberOf(settings, key);
+  return v && v->kind == Kind::string ? v->text : std::string(fallback);
+}
+
+/// The value decoded as a list of strings in array order; a failure at `path` when it is no
+/// array or an element is no string.
+JsonResult<std::vector<std::string>> stringListFromJson(const JsonValue& v, const std::string& path) {
+  if (v.kind != Kind::array) return jsonErrorResult(path, "not an array");
+  std::vector<std::string> list;
+  list.reserve(v.elements.size());
+  for (std::size_t i = 0; i < v.elements.size(); ++i) {
+    if (!v.elements[i]) return jsonErrorResult(path + "[" + std::to_string(i) + "]", "not a string");
+    list.push_back(*v.elements[i]);
+  }
+  return list;
+}
 
 /// The settings that give every key its default.
 TolvarConfig defaultSettings() {
@@ -133,18 +136,64 @@ TolvarConfig defaultSettings() {
 
 /// The settings from a text known to be UTF-8.
 TolvarConfig settingsFromUtf8(std::string_view text) {
-  // The JSON reader would skip a byte-order mark by itself; here it is no blank, so no value follows.
-  if (text.empty() || startsWithByteOrderMark(text)) return defaultSettings();
-  SettingsSax sax;
-  // Not strict: whatever follows the first complete value is never examined.
-  const bool parsed = nlohmann::json::sax_parse(text.begin(), text.end(), &sax, nlohmann::json::input_format_t::json,
-                                                /*strict=*/false);
-  return parsed ? sax.result() : defaultSettings();
+  const std::string packed = packSettingsText(text);
+  const JsonResult<JsonValue> parsed = packed.empty() ? emptySettingsParse() : parseSettingsJson(packed);
+  const JsonValue* value = std::get_if<JsonValue>(&parsed);
+  if (!value) return defaultSettings();
+  return TolvarConfig{inputFileFromJson(*value), templateFileFromJson(*value), verbosityFromJson(*value)};
 }
 
 }  // namespace
 
 std::vector<std::string> defaultVerbosity() { return {verbosityAll}; }
+
+std::string packSettingsText(std::string_view text) {
+  std::string packed(text);
+  // U+D800 to U+DFFF are encoded as ED A0 80 to ED BF BF.
+  for (std::size_t at = packed.find('\xED'); at != std::string::npos; at = packed.find('\xED', at + 1)) {
+    if (at + 2 < packed.size() && static_cast<unsigned char>(packed[at + 1]) >= 0xA0 &&
+        static_cast<unsigned char>(packed[at + 1]) <= 0xBF)
+      packed.replace(at, 3, "\xEF\xBF\xBD");
+  }
+  return packed;
+}
+
+const JsonResult<JsonValue>& emptySettingsParse() {
+  static const JsonResult<JsonValue> outcome = parseSettingsJson("");
+  return outcome;
+}
+
+JsonResult<JsonValue> parseSettingsJson(std::string_view utf8) {
+  // The JSON reader would skip a byte-order mark by itself; here it is no blank, so no value follows.
+  if (startsWithByteOrderMark(utf8)) return JsonError{"", "a byte-order mark before the value"};
+  SettingsSax sax;
+  // Not strict: whatever follows the first complete value is never examined.
+  const bool parsed = nlohmann::json::sax_parse(utf8.begin(), utf8.end(), &sax, nlohmann::json::input_format_t::json,
+                                                /*strict=*/false);
+  if (!parsed) return JsonError{"", sax.error()};
+  return std::move(sax).take();
+}
+
+std::string inputFileFromJson(const JsonValue& settings) {
+  return stringUnder(settings, "inputFile", defaultInputFile);
+}
+
+std::string templateFileFromJson(const JsonValue& settings) {
+  return stringUnder(settings, "templateFile", defaultTemplateFile);
+}
+
+std::vector<std::string> verbosityFromJson(const JsonValue& settings) {
+  const JsonValue* v = memberOf(settings, "verbosity");
+  if (!v) return defaultVerbosity();
+  JsonResult<std::vector<std::string>> decoded = stringListFromJson(*v, "verbosity");
+  // The decoder's message is dropped: a list that does not decode gives the default.
+  if (std::vector<std::string>* list = std::get_if<std::vector<std::string>>(&decoded)) return std::move(*list);
+  return defaultVerbosity();
+}
+
+JsonResult<std::vector<std::string>> jsonErrorResult(std::string path, std::string message) {
+  return JsonError{std::move(path), std::move(message)};
+}
 
 std::string settingsPath(const std::vector<std::string>& args) {
   if (args.empty()) throw Failure("no settings file given: the last command-line argument names it");

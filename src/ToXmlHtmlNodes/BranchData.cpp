@@ -31,9 +31,10 @@ std::vector<doc::Node> parseFragment(const std::string& source, const std::strin
 
 doc::Node branchToData(const Branch& b) {
   const auto parse = [&](const std::string& text) { return parseFragment(b._b_name, text); };
+  const std::vector<std::string>& names = b._b_next.get();  // ordered on the first read
   std::vector<doc::Node> next;
-  next.reserve(b._b_next.size());
-  for (const std::string& name : b._b_next) next.push_back(paramElement(name));
+  next.reserve(names.size());
+  for (const std::string& name : names) next.push_back(paramElement(name));
 
   std::vector<doc::Node> children;
   children.push_back(dataElement("option", parse(b._b_option)));

@@ -11,7 +11,8 @@ namespace {
 /// Of the branches named in `first`'s next list, the last of each name: all that its display reads
 /// of the map of every branch.
 BranchMap optionBranches(const Branch& first, const std::vector<const Branch*>& branches) {
-  const std::unordered_set<std::string_view> named(first._b_next.begin(), first._b_next.end());
+  const std::vector<std::string>& next = first._b_next.get();
+  const std::unordered_set<std::string_view> named(next.begin(), next.end());
   BranchMap map;
   for (const Branch* b : branches)
     if (named.contains(b->_b_name)) map.insert_or_assign(b->_b_name, *b);

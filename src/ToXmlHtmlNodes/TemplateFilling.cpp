@@ -90,7 +90,7 @@ std::vector<doc::Node> replaceChildrenById(std::string_view id, const std::vecto
 std::vector<doc::Node> branchDisplay(const BranchMap& map, const Branch& b) {
   std::vector<doc::Node> display;
   display.push_back(dataElement("content_" + b._b_name, parseFragment(b._b_name, b._b_content)));
-  for (const std::string& name : b._b_next) {
+  for (const std::string& name : b._b_next.get()) {
     const auto found = map.find(name);
     if (found == map.end()) continue;
     const Branch& target = found->second;

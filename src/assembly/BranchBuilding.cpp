@@ -11,14 +11,15 @@ namespace bp {
 
 namespace {
 
-Branch branchOf(std::string name, std::string option, PerBranchCommon common) {
-  return B(std::move(name), std::move(option), std::move(common._pbc_content), std::move(common._pbc_next),
-           common._pbc_displayOnNewPage, std::move(common._pbc_altContent), common._pbc_altContentTimeout,
-           common._pbc_autoContinue, common._pbc_randomNext, {}, std::nullopt);
+Branch branchOf(std::string name, std::string option, const PerBranchCommon& common) {
+  return B(std::move(name), std::move(option), common._pbc_content, common._pbc_next, common._pbc_displayOnNewPage,
+           common._pbc_altContent, common._pbc_altContentTimeout, common._pbc_autoContinue, common._pbc_randomNext, {},
+           std::nullopt);
 }
 
-/// The next names of the entries in goto order. The order reads coordinates, which may fail, so it is
-/// worked out when first read; fewer than two entries need no comparison and are known at once.
+/// The next names of the entries in goto order. The order reads coordinates, which may fail, so it
+/// is worked out when first read, which the page writer does; fewer than two entries need no
+/// comparison and are known at once.
 Deferred<std::vector<std::string>> orderedNextNames(std::vector<NextEntry> entries) {
   if (entries.size() < 2) return nextNameTexts(entries);
   return Deferred<std::vector<std::string>>::later([entries = std::move(entries)]() mutable {
@@ -27,18 +28,12 @@ Deferred<std::vector<std::string>> orderedNextNames(std::vector<NextEntry> entri
   });
 }
 
-/// What every branch into one target shares, with the target's ordered next names still deferred.
-struct TargetCommon {
-  PerBranchCommon common;  // its next list left empty
-  Deferred<std::vector<std::string>> next;
-};
-
-/// The shared data of the target `target`, read from the node maps.
-TargetCommon targetCommonOf(const std::string& target, const MeaningfullNodes& c) {
-  TargetCommon shared;
+/// The data common to the branches into `target`, read from the node maps; its next names are
+/// still to be ordered.
+PerBranchCommon targetCommonOf(const std::string& target, const MeaningfullNodes& c) {
+  PerBranchCommon common;
   const BNode* t = newestUnder(c._bnodes, target);
-  if (!t) return shared;
-  PerBranchCommon& common = shared.common;
+  if (!t) return common;
   common._pbc_content = t->_bn_content;
   common._pbc_displayOnNewPage = t->_bn_displayOnNewPage;
   common._pbc_randomNext = t->_bn_randomNext;
@@ -51,25 +46,24 @@ TargetCommon targetCommonOf(const std::string& target, const MeaningfullNodes& c
     }
   if (t->_bn_autoContinue)
     if (const AutoContinue* u = newestUnder(c._autoContinue, t->_bn_autoContinue->id)) common._pbc_autoContinue = u->_auc_timeout;
-  shared.next = orderedNextNames(nextConnectionsLoop(target, c._goto, t->_bn_branchRelated));
-  return shared;
+  common._pbc_next = orderedNextNames(nextConnectionsLoop(target, c._goto, t->_bn_branchRelated));
+  return common;
 }
 
 /// The data of each target, worked out when a branch into it is first built and shared by the
-/// branches after it: every branch into a target gets the same values.
+/// branches after it: every branch into a target gets the same values, and one ordering of its
+/// next names serves them all.
 class TargetTable {
  public:
-  /// The data common to the branches into `target`, its next names in goto order.
-  PerBranchCommon commonOf(const std::string& target, const MeaningfullNodes& c) {
+  /// The data common to the branches into `target`.
+  const PerBranchCommon& commonOf(const std::string& target, const MeaningfullNodes& c) {
     auto it = targets_.find(target);
     if (it == targets_.end()) it = targets_.emplace(target, targetCommonOf(target, c)).first;
-    PerBranchCommon common = it->second.common;
-    common._pbc_next = it->second.next.get();
-    return common;
+    return it->second;
   }
 
  private:
-  std::unordered_map<std::string, TargetCommon> targets_;
+  std::unordered_map<std::string, PerBranchCommon> targets_;
 };
 
 /// The branch of one connection, with the data of its target from `table`; none for a hanging one.
@@ -80,9 +74,8 @@ std::optional<Branch> branchFor(const ConnectionOverSomething& way, const Meanin
   }
   if (const auto* over = std::get_if<ConnectionOverGoto>(&way)) {
     const std::string& gotoId = over->gotoRef.id;
-    PerBranchCommon common = table.commonOf(over->target.id, c);
     const Goto* g = newestUnder(c._goto, gotoId);
-    return branchOf(gotoId + over->target.id, g ? g->_g_option : std::string{}, std::move(common));
+    return branchOf(gotoId + over->target.id, g ? g->_g_option : std::string{}, table.commonOf(over->target.id, c));
   }
   return std::nullopt;
 }
@@ -139,7 +132,8 @@ NodeStructure<std::vector<std::optional<Branch>>> buildBranches(NodeStructure<st
         TargetTable table;
         for (const ConnectionOverSomething& e : elements) built.push_back(branchFor(e, c, table));
         Outcome<std::vector<std::optional<Branch>>> tail = seed.run(s, std::move(c));
-        built.insert(built.end(), std::make_move_iterator(tail.result.begin()), std::make_move_iterator(tail.result.end()));
+        std::vector<std::optional<Branch>> rest = std::move(tail.result).take();
+        built.insert(built.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
         return Outcome<std::vector<std::optional<Branch>>>{std::move(built), std::move(tail.nodes), std::move(tail.log)};
       });
 }

@@ -8,6 +8,7 @@
 
 #include "assembly/CollectedSet.h"
 #include "model/Branch.h"
+#include "model/Deferred.h"
 #include "model/NodeStructure.h"
 
 namespace bp {
@@ -16,7 +17,7 @@ namespace bp {
 struct PerBranchCommon {
   std::string _pbc_content;
   bool _pbc_displayOnNewPage = false;
-  std::vector<std::string> _pbc_next;
+  Deferred<std::vector<std::string>> _pbc_next;  // in goto order, worked out when first read
   std::optional<std::string> _pbc_altContent;
   std::optional<Word> _pbc_altContentTimeout;
   bool _pbc_randomNext = false;

@@ -128,6 +128,11 @@ concept PosessingPropertyDisplayOnNewPage =
       { setDisplayOnNewPage(connected, n) } -> std::same_as<T>;
     };
 
+/// The third operation of interface 12, the flag given as a value: declared only. No type provides
+/// it and nothing calls it, so a call finds no definition.
+template <class T>
+T setDisplayOnNewPagePrime(bool flag, T n);
+
 /// 13. A node with the random-next flag. Steps provide only the setter.
 template <class T>
 concept PosessingPropertyRandomNext =
@@ -137,24 +142,29 @@ concept PosessingPropertyRandomNext =
       { setRandomNext(connected, n) } -> std::same_as<T>;
     };
 
-/// 14. Steps whose node can be given an alternative content. The second `attachAltContent`
-/// overload takes the record itself.
+/// The third operation of interface 13, the flag given as a value: declared only, as
+/// `setDisplayOnNewPagePrime` is.
+template <class T>
+T setRandomNextPrime(bool flag, T n);
+
+/// 14. Steps whose node can be given an alternative content. `attachAltContentPrime` takes the
+/// record itself.
 template <template <class> class M, class A>
 concept PosessingAltContentMa =
     ContainingAltContentReference<A> && requires(M<A> s, const Meaningfull& connected, const AltContent& a) {
       { altContentOf(s) } -> std::same_as<M<std::vector<AltContent>>>;
       { attachAltContent(connected, s) } -> std::same_as<M<A>>;
-      { attachAltContent(a, s) } -> std::same_as<M<A>>;
+      { attachAltContentPrime(a, s) } -> std::same_as<M<A>>;
     };
 
-/// 15. Steps whose node can be given an auto-continue node. The second `attachAutoContinue`
-/// overload takes the record itself.
+/// 15. Steps whose node can be given an auto-continue node. `attachAutoContinuePrime` takes the
+/// record itself.
 template <template <class> class M, class A>
 concept PosessingAutoContinueMa =
     ContainingAutoContinueReference<A> && requires(M<A> s, const Meaningfull& connected, const AutoContinue& u) {
       { autoContinueOf(s) } -> std::same_as<M<std::vector<AutoContinue>>>;
       { attachAutoContinue(connected, s) } -> std::same_as<M<A>>;
-      { attachAutoContinue(u, s) } -> std::same_as<M<A>>;
+      { attachAutoContinuePrime(u, s) } -> std::same_as<M<A>>;
     };
 
 /// 16. A value that may be a text fill-in.

@@ -173,13 +173,17 @@ class Reader {
     while (pos_ < in_.size() && isSpace(in_[pos_])) ++pos_;
   }
 
-  /// Reads a leading document type declaration and the line break after it.
+  /// Reads a document type declaration that only blanks precede, dropping those blanks, and the
+  /// line break after it.
   void readDoctype() {
     constexpr std::string_view keyword = "<!DOCTYPE";
-    if (!sameName(in_.substr(0, keyword.size()), keyword)) return;
-    const std::size_t close = in_.find('>', keyword.size());
-    if (close == std::string_view::npos) throw Rejection{0, "document type declaration still open at the end of the input"};
-    std::string_view body = in_.substr(keyword.size(), close - keyword.size());
+    std::size_t start = 0;
+    while (start < in_.size() && isSpace(in_[start])) ++start;
+    if (!sameName(in_.substr(start, keyword.size()), keyword)) return;
+    const std::size_t close = in_.find('>', start + keyword.size());
+    if (close == std::string_view::npos)
+      throw Rejection{start, "document type declaration still open at the end of the input"};
+    std::string_view body = in_.substr(start + keyword.size(), close - start - keyword.size());
     while (!body.empty() && isSpace(body.front())) body.remove_prefix(1);
     while (!body.empty() && isSpace(body.back())) body.remove_suffix(1);
     doctype_ = std::string(body);

@@ -15,7 +15,8 @@
 //   their content, up to their end tag, as one raw text node (no references replaced).
 // - An end tag closes the nearest open element of the same name (ASCII case ignored) and every
 //   element opened inside it; elements still open at the end of the input are closed there.
-// - A "<!DOCTYPE ...>" at the very start becomes the document type (the text after the keyword,
+// - A "<!DOCTYPE ...>" at the start, or after blanks only (space, tab, line feed, form feed,
+//   carriage return; they are dropped), becomes the document type (the text after the keyword,
 //   blanks trimmed) and one line break right after it is skipped; "<!--...-->" is a comment, and so
 //   is any other "<!...>" (its text between "<!" and ">").
 // - The input is UTF-8 (a leading byte-order mark is skipped); the document's encoding is "UTF-8".

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "model/Deferred.h"
 #include "model/Nodes.h"
 
 namespace bp {
@@ -26,7 +27,10 @@ struct Branch {
   std::string _b_name;
   std::string _b_option;
   std::string _b_content;
-  std::vector<std::string> _b_next;
+  /// The names of the branches that lead on, in goto order. Ordering them reads goto coordinates,
+  /// which may fail, so the list is worked out when the page writer first reads it; every branch
+  /// into one target shares its target's list.
+  Deferred<std::vector<std::string>> _b_next;
   bool _b_displayOnNewPage = false;
   std::optional<std::string> _b_altContent;
   std::optional<Word> _b_altContentTimeout;
@@ -37,7 +41,7 @@ struct Branch {
   friend bool operator==(const Branch&, const Branch&) = default;
 };
 
-inline Branch B(std::string name, std::string option, std::string content, std::vector<std::string> next,
+inline Branch B(std::string name, std::string option, std::string content, Deferred<std::vector<std::string>> next,
                 bool displayOnNewPage, std::optional<std::string> altContent, std::optional<Word> altContentTimeout,
                 std::optional<Word> autoContinue, bool randomNext, std::vector<Template> buildFromTamplate,
                 std::optional<std::string> overrideNext) {

@@ -33,7 +33,7 @@ void showsPrecBranch(std::string& out, int prec, const Branch& b) {
   out += ", _b_content = ";
   quotedForm(out, b._b_content);
   out += ", _b_next = ";
-  listForm(out, b._b_next, quotedForm);
+  listForm(out, b._b_next.get(), quotedForm);
   out += ", _b_displayOnNewPage = ";
   boolForm(out, b._b_displayOnNewPage);
   out += ", _b_altContent = ";
