@@ -96,22 +96,10 @@ std::optional<SelectedShapes> readSelectedShapes(std::string bytes, const std::s
   };
   // Each node kept inside the top-level element comes whole; it and every node below it are taken
   // in document order, as `allDocumentNodes` lists them, and then dropped.
-  std::vector<std::pair<const std::vector<doc::Node>*, std::size_t>> below;  // reused from node to node
+  doc::DescendantWalk walk;
   const doc::KeptNodeSink sink = [&](doc::Node&& node) {
     take(node);
-    const doc::Element* e = doc::asElement(node);
-    if (!e) return;
-    below.assign(1, {&e->children, 0});
-    while (!below.empty()) {
-      auto& [list, i] = below.back();
-      if (i == list->size()) {
-        below.pop_back();
-        continue;
-      }
-      const doc::Node& child = (*list)[i++];
-      take(child);
-      if (const doc::Element* ce = doc::asElement(child)) below.emplace_back(&ce->children, 0);
-    }
+    walk.below(node, take);
   };
   const bool parsed = std::holds_alternative<doc::Document>(parseDrawing(bytes, source, sink));
   std::string().swap(bytes);  // all that is needed of them has been taken

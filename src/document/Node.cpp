@@ -37,22 +37,8 @@ std::string textOf(const Node& n) {
 
 std::vector<const Node*> descendants(const std::vector<Node>& nodes) {
   std::vector<const Node*> out;
-  std::vector<std::pair<const std::vector<Node>*, std::size_t>> stack;
-  for (const Node& top : nodes) {
-    const Element* e = asElement(top);
-    if (!e) continue;
-    stack.emplace_back(&e->children, 0);
-    while (!stack.empty()) {
-      auto& [list, i] = stack.back();
-      if (i == list->size()) {
-        stack.pop_back();
-        continue;
-      }
-      const Node& child = (*list)[i++];
-      out.push_back(&child);
-      if (const Element* ce = asElement(child)) stack.emplace_back(&ce->children, 0);
-    }
-  }
+  DescendantWalk walk;
+  for (const Node& top : nodes) walk.below(top, [&out](const Node& n) { out.push_back(&n); });
   return out;
 }
 

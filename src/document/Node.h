@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -66,6 +67,32 @@ inline std::optional<std::string_view> attribute(const Element& e, std::string_v
 std::string textOf(const Node& n);
 /// Appends the text of a node to `out`.
 void appendTextOf(const Node& n, std::string& out);
+
+/// Walks the nodes below an element in document order, without recursion; the walk keeps its
+/// room from one node to the next, so that walking many nodes allocates next to nothing.
+class DescendantWalk {
+ public:
+  /// Hands `f` every node below `node` in document order (`node` itself not among them).
+  template <class F>
+  void below(const Node& node, F&& f) {
+    const Element* e = asElement(node);
+    if (!e) return;
+    stack_.assign(1, {&e->children, 0});
+    while (!stack_.empty()) {
+      auto& [list, next] = stack_.back();
+      if (next == list->size()) {
+        stack_.pop_back();
+        continue;
+      }
+      const Node& child = (*list)[next++];
+      f(child);
+      if (const Element* ce = asElement(child)) stack_.emplace_back(&ce->children, 0);
+    }
+  }
+
+ private:
+  std::vector<std::pair<const std::vector<Node>*, std::size_t>> stack_;  // each open list and its next node
+};
 
 /// Every node below `nodes` (not the nodes themselves), in document order.
 std::vector<const Node*> descendants(const std::vector<Node>& nodes);
