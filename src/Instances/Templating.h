@@ -77,14 +77,10 @@ inline NodeStructure<std::vector<TextFillIn>> resolveTextRelated(NodeStructure<M
   return getTextRelatedMa(std::move(step));
 }
 
-/// The node's displayable text filled from the fill-ins its references name in `nodes`, taken from `budget`.
-inline std::string filledContent(const Meaningfull& node, const MeaningfullNodes& nodes, FillBudget& budget) {
-  return unescapeAndFill(node, fillInsFor(getTextFillinReferences(node), nodes), budget);
-}
 /// The node's displayable text filled from the fill-ins its references name in `nodes`.
 inline std::string filledContent(const Meaningfull& node, const MeaningfullNodes& nodes) {
   FillBudget unlimited = unlimitedFillBudget();
-  return filledContent(node, nodes, unlimited);
+  return unescapeAndFill(node, fillInsFor(getTextFillinReferences(node), nodes), unlimited);
 }
 
 // ---- TemplateApplicable ----
