@@ -47,10 +47,6 @@ class FillingBuilder : public TemplateVisitor {
   std::vector<doc::Element> open_{1};  // the top level, then the entered elements
 };
 
-}  // namespace
-
-namespace {
-
 /// Walks `nodes`: each element tagged exactly `tag` is entered and its children go to `inside`;
 /// every other node is kept.
 template <class Inside>

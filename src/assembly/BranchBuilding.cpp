@@ -104,9 +104,7 @@ std::vector<std::string> nextNameTexts(const std::vector<NextEntry>& entries) {
 
 NodeStructure<PerBranchCommon> perBranchCommonOf(std::string target) {
   return NodeStructure<PerBranchCommon>([target = std::move(target)](const TolvarConfig&, MeaningfullNodes c) {
-    TargetTable table;
-    PerBranchCommon common = table.commonOf(target, c);
-    return Outcome<PerBranchCommon>{std::move(common), std::move(c), emptyLog};
+    return Outcome<PerBranchCommon>{targetCommonOf(target, c), std::move(c), emptyLog};
   });
 }
 
