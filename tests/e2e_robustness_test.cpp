@@ -409,19 +409,6 @@ TEST(RobustnessEndToEnd, BrokenFillInFiles) {
 
 namespace {
 
-/// Runs a shell command in the box, with "branchpage" found as the built program; standard output
-/// and standard error are caught unless the command sends them elsewhere.
-bp::testing::RunResult runShell(const Box& box, const std::string& command) {
-  const fs::path out = box.dir().string() + ".stdout", err = box.dir().string() + ".stderr";
-  const std::string script = "PATH='" + fs::path(BRANCHPAGE_BINARY).parent_path().string() + "':\"$PATH\"; cd '" +
-                             box.dir().string() + "' && { " + command + "; } >'" + out.string() + "' 2>'" + err.string() + "'";
-  const int raw = std::system(script.c_str());
-  bp::testing::RunResult r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readText(out), readText(err)};
-  fs::remove(out);
-  fs::remove(err);
-  return r;
-}
-
 /// A run that must fail: how the box is prepared, the command, and a text of the message.
 struct FaultRow {
   const char* name;
@@ -438,7 +425,7 @@ void runFaultRows(const std::vector<FaultRow>& rows) {
     Box box;
     row.prepare(box);
     const std::set<std::string> before = box.names();
-    const bp::testing::RunResult r = runShell(box, row.command);
+    const bp::testing::RunResult r = box.runShell(row.command);
     expectFailed(r, row.mentions);
     expectNothingWritten(box, before);
   }
@@ -493,14 +480,14 @@ TEST(RobustnessEndToEnd, ClosedStandardDescriptorsTakeNoFileOfTheRun) {
   // With nothing to print, closed descriptors are no failure, and the page is the one a run with
   // all three open writes: nothing the run opens stands in for them.
   Box open;
-  ASSERT_EQ(runShell(open, "branchpage settings.json").status, 0);
+  ASSERT_EQ(open.runShell("branchpage settings.json").status, 0);
   const std::string page = open.read("drawing.fodg.html");
   ASSERT_NE(page, earlierPage);
   for (const char* redirection : {">&-", "<&- >&-", "<&- >&- 2>&-", "2>&-"}) {
     SCOPED_TRACE(redirection);
     Box box;
     const std::set<std::string> before = box.names();
-    const bp::testing::RunResult r = runShell(box, std::string("branchpage settings.json ") + redirection);
+    const bp::testing::RunResult r = box.runShell(std::string("branchpage settings.json ") + redirection);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(box.read("drawing.fodg.html"), page);

@@ -48,17 +48,28 @@ class TempDir {
 
   /// Runs the built program with `args` inside the directory; its output is caught beside it.
   RunResult run(const std::string& args = "settings.json") const {
+    return captured("cd '" + dir_.string() + "' && '" BRANCHPAGE_BINARY "' " + args);
+  }
+
+  /// Runs a shell command inside the directory, with "branchpage" found as the built program;
+  /// standard output and standard error are caught unless the command sends them elsewhere.
+  RunResult runShell(const std::string& command) const {
+    return captured("PATH='" + fs::path(BRANCHPAGE_BINARY).parent_path().string() + "':\"$PATH\"; cd '" +
+                    dir_.string() + "' && { " + command + "; }");
+  }
+
+ private:
+  /// Runs the shell script with its standard output and standard error caught in files beside the
+  /// directory, which are read and removed.
+  RunResult captured(const std::string& script) const {
     const fs::path out = dir_.string() + ".stdout", err = dir_.string() + ".stderr";
-    const std::string cmd = "cd '" + dir_.string() + "' && '" BRANCHPAGE_BINARY "' " + args + " >'" + out.string() +
-                            "' 2>'" + err.string() + "'";
-    const int raw = std::system(cmd.c_str());
+    const int raw = std::system((script + " >'" + out.string() + "' 2>'" + err.string() + "'").c_str());
     RunResult r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readText(out), readText(err)};
     fs::remove(out);
     fs::remove(err);
     return r;
   }
 
- private:
   fs::path dir_;
 };
 
