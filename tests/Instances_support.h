@@ -111,7 +111,7 @@ inline std::string describe(const Meaningfull& m) {
              (g._g_mark ? " mark " + *g._g_mark : "");
     }
     std::string operator()(const TextFillIn& t) const {
-      return "TextFillIn " + t._tx_id + " name '" + t._tx_name + "' content '" + t._tx_content + "'";
+      return "TextFillIn " + t._tx_id + " name '" + t._tx_name + "' content '" + t._tx_content.str() + "'";
     }
     std::string operator()(const AltContent& a) const {
       return "AltContent " + a._ac_id + " content '" + a._ac_content + "' text " + describeList(a._ac_textRelated);

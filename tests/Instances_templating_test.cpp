@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <ranges>
+#include <string_view>
 
 #include "Instances_support.h"
 
@@ -95,7 +97,7 @@ TEST(Templating, ApplyTemplateAndTheLookupsOfFillIns) {
 
   std::vector<TextFillIn> fills = runStep(getTextRelatedMa(pureResult(b)), store).result;
   std::vector<std::string> contents;
-  for (const TextFillIn& f : fills) contents.push_back(f._tx_content);
+  for (const TextFillIn& f : fills) contents.push_back(f._tx_content.str());
   EXPECT_EQ(contents, (std::vector<std::string>{"2", "1", "2", "1"}));
   EXPECT_TRUE(runStep(resolveTextRelated(pureResult(IsRandomNext({"ta"}))), store).result.empty());
 
@@ -119,26 +121,61 @@ TEST(Templating, ReplaceAllWithinStopsAtTheLimit) {
   EXPECT_EQ(replaceAllWithin(2, "A", "", "xAyAz"), std::nullopt);
 }
 
-TEST(Templating, AFillingStartsFromTheTextAndEachContentAsOftenAsItIsAskedFor) {
-  // "${a}" stands three times (the "&lt;" restored first cannot hide one), "${b}" never: b counts once.
-  BNode b = bnode("B1", "${a}&lt;${a}${a}${a");
-  b._bn_textRelated = FrontList<TextFillInReference>::fromRange(std::vector{TxR("ta"), TxR("tb")});
-  const MeaningfullNodes store = storeOf({IsTextFillIn(fillIn("ta", "a", "12345")), IsTextFillIn(fillIn("tb", "b", "xy"))});
-  EXPECT_EQ(fillIngredients(IsBNode(b), store), std::string("${a}<${a}${a}${a").size() + 3 * 5 + 2);
+TEST(Templating, OccurrencesAreCountedWithoutOverlap) {
   EXPECT_EQ(occurrences("aa", "aaaaa"), 2u);
   EXPECT_EQ(occurrences("x", ""), 0u);
 }
 
+/// The fill-ins applied one after another, each a replacement of all occurrences of its
+/// placeholder: what filling must give, however it goes about it.
+std::string appliedInOrder(const std::vector<TextFillIn>& fills, std::string text) {
+  for (const TextFillIn& f : fills) text = replaceAll("${" + f._tx_name + "}", f._tx_content, text);
+  return text;
+}
+
+TEST(Templating, FillingGivesWhatTheFillInsAppliedInOrderGive) {
+  // Texts, names and contents drawn from the characters that make placeholders, so that contents
+  // complete, frame, join and hide placeholders in every way; names are mostly plain, sometimes not.
+  std::mt19937 random(20261229);
+  const auto pick = [&](std::string_view alphabet, std::size_t most) {
+    std::string s;
+    for (std::size_t n = random() % (most + 1); n > 0; --n) s += alphabet[random() % alphabet.size()];
+    return s;
+  };
+  const std::vector<std::string> plainNames = {"a", "b", "ab", ""};
+  for (int round = 0; round < 20000; ++round) {
+    std::vector<TextFillIn> fills;
+    for (std::size_t n = random() % 5; n > 0; --n) {
+      const std::string name = random() % 10 == 0 ? pick("ab${}", 3) : plainNames[random() % plainNames.size()];
+      fills.push_back(fillIn("t", name, pick("ab${}x", 6)));
+    }
+    const std::string text = pick("ab${}x", 14);
+    FillBudget unlimited = unlimitedFillBudget();
+    ASSERT_EQ(substituteFillIns(fills, text, unlimited), appliedInOrder(fills, text)) << text << " round " << round;
+  }
+  // Many fill-ins, each filling its own placeholder, in one pass; and the same with one content
+  // that makes another's placeholder, fill-in by fill-in.
+  std::vector<TextFillIn> many;
+  std::string text;
+  for (int i = 0; i < 2000; ++i) {
+    many.push_back(fillIn("t" + std::to_string(i), "n" + std::to_string(i), "<" + std::to_string(i) + ">"));
+    text += "${n" + std::to_string(i) + "} ";
+  }
+  FillBudget unlimited = unlimitedFillBudget();
+  EXPECT_EQ(substituteFillIns(many, text, unlimited), appliedInOrder(many, text));
+  many[10]._tx_content = "${n1999}";
+  EXPECT_EQ(substituteFillIns(many, text, unlimited), appliedInOrder(many, text));
+}
+
 TEST(Templating, FilledTextsTakeTheirSizeFromOneBudget) {
-  EXPECT_EQ(fillBudget(1000, "d.fodg").total, 4000u + (1u << 20));
-  EXPECT_EQ(fillBudget(1000, "d.fodg").left, 4000u + (1u << 20));
-  EXPECT_EQ(fillBudget(std::size_t(-1) / 2, "d.fodg").total, std::size_t(-1));  // no overflow
+  EXPECT_EQ(fillBudget("d.fodg").total, std::size_t{256} << 20);
+  EXPECT_EQ(fillBudget("d.fodg", 20).left, 20u);
 
   // Each fill-in holds the next one's placeholder twice: "${a}" grows to 8 and 16 bytes on its way
   // to four copies of "x". Every text on the way must fit in what is left.
   const std::vector<TextFillIn> fills = {fillIn("ta", "a", "${b}${b}"), fillIn("tb", "b", "${c}${c}"),
                                          fillIn("tc", "c", "x")};
-  FillBudget budget{20, 20, "d.fodg"};
+  FillBudget budget = fillBudget("d.fodg", 20);
   EXPECT_EQ(substituteFillIns(fills, "${a}", budget), "xxxx");
   EXPECT_EQ(budget.left, 16u);
   EXPECT_EQ(substituteFillIns(fills, "${a}", budget), "xxxx");  // 16 bytes on the way: just fits
@@ -154,9 +191,23 @@ TEST(Templating, FilledTextsTakeTheirSizeFromOneBudget) {
   EXPECT_EQ(failureOf(fills, "${a}", budget),
             "cannot fill placeholders in drawing 'd.fodg': the text of fill-in 'b' (shape 'tb') makes the filled "
             "texts larger than 20 bytes");
-  // A text that does not fit before any fill-in is applied names none.
-  FillBudget small{3, 3, "d.fodg"};
+  // A text that does not fit before any fill-in is applied names none; a text without fill-ins is
+  // the drawing's own and takes nothing.
+  FillBudget small = fillBudget("d.fodg", 3);
   EXPECT_EQ(failureOf(fills, "abcd", small), "cannot fill placeholders in drawing 'd.fodg': the filled texts are larger than 3 bytes");
+  EXPECT_EQ(substituteFillIns({}, "abcd", small), "abcd");
+  EXPECT_EQ(small.left, 3u);
+
+  // Filled in one pass, the fill-in named is the one whose placeholders take the text past the
+  // budget as the fill-ins are applied in order: here the second, though the first comes first in the text.
+  const std::vector<TextFillIn> plain = {fillIn("ta", "a", "12345"), fillIn("tb", "b", "123456789")};
+  FillBudget tight = fillBudget("d.fodg", 12);
+  EXPECT_EQ(failureOf(plain, "${a}${b}", tight),
+            "cannot fill placeholders in drawing 'd.fodg': the text of fill-in 'b' (shape 'tb') makes the filled "
+            "texts larger than 12 bytes");
+  FillBudget enough = fillBudget("d.fodg", 14);
+  EXPECT_EQ(substituteFillIns(plain, "${a}${b}", enough), "12345123456789");
+  EXPECT_EQ(enough.left, 0u);
 }
 
 }  // namespace

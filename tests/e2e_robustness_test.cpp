@@ -546,7 +546,7 @@ TEST(RobustnessEndToEnd, RunningOutOfMemoryNamesWhatWasReadOrBuilt) {
        {"cannot read drawing '/dev/zero': out of memory"}},
       {"while the drawing is parsed", big, limited(90), {"big.fodg", "out of memory"}},
       {"while the drawing is converted", big, limited(150), {"big.fodg", "out of memory"}},
-      {"at the conversion's peak, before the page is written", big, limited(195), {"big.fodg", "out of memory"}},
+      {"at the conversion's peak, before the page is written", big, limited(165), {"big.fodg", "out of memory"}},
   };
   runFaultRows(rows);
 }

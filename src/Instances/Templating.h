@@ -19,32 +19,37 @@
 
 namespace bp {
 
-/// What the filled texts of one drawing may hold together. A fill-in's content is searched again
-/// for the placeholders of the fill-ins after it, so texts can multiply; the budget stops that
-/// long before memory or time run out.
+/// The most bytes that the filled texts of one drawing may hold together (256 MiB), far above what
+/// any story needs. A fill-in's content is searched again for the placeholders of the fill-ins
+/// after it, so fill-ins that hold each other's placeholders multiply; the ceiling stops that long
+/// before memory or time run out.
+inline constexpr std::size_t maxFilledBytes = std::size_t{256} << 20;
+
+/// What the filled texts of one drawing may still hold.
 struct FillBudget {
   std::size_t total;    // bytes all filled texts may hold
   std::size_t left;     // bytes the texts still to be filled may hold
   std::string drawing;  // named by the failure
 };
 
-/// The budget of a drawing whose texts to fill and the contents of their fill-ins add up to
-/// `ingredients` bytes: four times that and a megabyte, as the XML reader bounds entity expansion.
-FillBudget fillBudget(std::size_t ingredients, std::string drawing);
+/// The budget of the filled texts of the drawing named `drawing`: `total` bytes.
+FillBudget fillBudget(std::string drawing, std::size_t total = maxFilledBytes);
 /// A budget that never runs out.
 FillBudget unlimitedFillBudget();
 
 /// `text` with every occurrence of the non-empty `needle` replaced by `replacement`, occurrences
-/// found left to right without overlap before any is replaced; nothing when the result would be
-/// longer than `limit` bytes, which is known before more than `limit` bytes are built.
+/// found left to right without overlap before any is replaced; nothing, and nothing built, when the
+/// result would be longer than `limit` bytes.
 std::optional<std::string> replaceAllWithin(std::size_t limit, std::string_view needle, std::string_view replacement,
                                             std::string_view text);
 /// `text` with every occurrence of the non-empty `needle` replaced by `replacement`, occurrences
 /// found left to right without overlap before any is replaced.
 std::string replaceAll(std::string_view needle, std::string_view replacement, std::string_view text);
-/// `text` with the placeholder of each fill-in, front to back, replaced by its content; the filled
-/// text is taken from `budget`. Throws Failure naming the drawing and the fill-in whose content
-/// would make the text larger than what is left.
+/// `text` with the placeholder of each fill-in, front to back, replaced by its content, the text
+/// each fill-in inserts searched for the placeholders of those after it. In one pass over the text
+/// when no inserted content can make a placeholder of a fill-in, otherwise fill-in by fill-in. With
+/// fill-ins, the filled text is taken from `budget`: throws Failure naming the drawing and the
+/// fill-in whose content would make a text larger than what is left, before that text is built.
 std::string substituteFillIns(const std::vector<TextFillIn>& fills, std::string text, FillBudget& budget);
 /// The node's displayable text with "&gt;" and "&lt;" restored and its placeholders filled from
 /// `fills`, taken from `budget` as `substituteFillIns` does.
@@ -53,12 +58,6 @@ std::string unescapeAndFill(const Meaningfull& node, const std::vector<TextFillI
 std::string unescapedContent(const Meaningfull& node);
 /// How many times the non-empty `needle` stands in `text`, counted left to right without overlap.
 std::size_t occurrences(std::string_view needle, std::string_view text);
-/// The bytes a node's filling starts from: its displayable text, and the content of each fill-in
-/// its references name as often as its placeholder stands in that text (at least once), so that a
-/// text filled without searching inserted contents again always fits.
-std::size_t fillIngredients(const Meaningfull& node, const MeaningfullNodes& nodes);
-/// `fillIngredients` of a node whose unescaped text is `text` and whose references name `fills`.
-std::size_t fillIngredients(std::string_view text, const std::vector<TextFillIn>& fills);
 /// The fill-ins stored under each reference's id in `_textFillIn`, reference by reference, each
 /// list newest first.
 std::vector<TextFillIn> fillInsFor(const FrontList<TextFillInReference>& references, const MeaningfullNodes& nodes);

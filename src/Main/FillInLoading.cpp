@@ -1,6 +1,12 @@
 #include "Main/FillInLoading.h"
 
+#include <memory>
+
 namespace bp {
+
+FillInLoader linkedFilesLoader() {
+  return [files = std::make_shared<LinkedFiles>()](const TextFillIn& t, std::ostream& out) { return files->load(t, out); };
+}
 
 std::vector<TextFillIn> loadTextFillIns(const FrontList<TextFillIn>& fillIns, std::ostream& out, const FillInLoader& load) {
   std::vector<TextFillIn> loaded = emptyListIO();

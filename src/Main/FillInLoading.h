@@ -16,15 +16,19 @@ namespace bp {
 /// where no file may be read.
 using FillInLoader = std::function<TextFillIn(const TextFillIn&, std::ostream&)>;
 
+/// A loader as `loadTextFillIn` that reads and parses each linked file once, for every fill-in it
+/// loads (its own `LinkedFiles`): what a run loads its fill-ins with.
+FillInLoader linkedFilesLoader();
+
 /// Every key's fill-ins loaded by `load`, keys ascending, each list in its order; reads the linked
 /// files one after another and prints on `out` what loading prints.
 std::vector<std::pair<std::string, std::vector<TextFillIn>>> loadTextFillInMap(const NodeMap<TextFillIn>& map,
                                                                                std::ostream& out,
-                                                                               const FillInLoader& load = loadTextFillIn);
+                                                                               const FillInLoader& load = linkedFilesLoader());
 
 /// The fill-ins loaded by `load` in order, each finished before the next begins.
 std::vector<TextFillIn> loadTextFillIns(const FrontList<TextFillIn>& fillIns, std::ostream& out,
-                                        const FillInLoader& load = loadTextFillIn);
+                                        const FillInLoader& load = linkedFilesLoader());
 
 /// The map of the loaded pairs.
 NodeMap<TextFillIn> textFillInMap(std::vector<std::pair<std::string, std::vector<TextFillIn>>> pairs);

@@ -103,19 +103,10 @@ NodeStructure<std::vector<Meaningfull>> processShapes(SharedShapes shapes) {
       linkInPlace(c._connections, linked, c, stored, positions);  // linkNodeByConnectors over the maps' connections
       processed.push_back(std::move(linked));
     }
-    // All filled texts together are bounded by what they are made from; each text is unescaped
-    // once, for the budget and for the filling.
-    std::vector<std::string> texts;
-    texts.reserve(processed.size());
-    std::size_t ingredients = 0;
-    for (const Meaningfull& node : processed) {
-      texts.push_back(unescapedContent(node));
-      ingredients += fillIngredients(texts.back(), fillInsFor(getTextFillinReferences(node), c));
-    }
-    FillBudget budget = fillBudget(ingredients, s._inputFile);
-    for (std::size_t i = 0; i < processed.size(); ++i) {
-      Meaningfull& node = processed[i];
-      std::string filled = substituteFillIns(fillInsFor(getTextFillinReferences(node), c), std::move(texts[i]), budget);
+    // All filled texts of the drawing together are bounded, each checked before it is built.
+    FillBudget budget = fillBudget(s._inputFile);
+    for (Meaningfull& node : processed) {
+      std::string filled = unescapeAndFill(node, fillInsFor(getTextFillinReferences(node), c), budget);
       node = setContent(std::move(filled), std::move(node));
     }
     return Outcome<std::vector<Meaningfull>>{std::move(processed), std::move(c), Log{}};

@@ -18,8 +18,18 @@ struct Failure : std::runtime_error {
 /// The system's reason for the error number `err`, as the C library words it.
 std::string systemReason(int err);
 
+/// The longest part of a value that a message shows.
+inline constexpr std::size_t shownValueBytes = 200;
+
+/// `value` between `quote` characters as a message shows it, so that the message stays one short
+/// line: control characters escaped (\0, \t, \n, \r, others \xHH, and U+0080 to U+009F as \u0080
+/// to \u009F), and a value longer than `shownValueBytes` cut there (at a character boundary),
+/// followed by "..." and its length, as in 'abc...' (1048576 bytes).
+std::string quotedInMessage(std::string_view value, char quote = '\'');
+
 /// The failure "cannot VERB WHAT 'FILE': REASON", such as "cannot open drawing 'a.fodg': No such
-/// file or directory": what could not be done, to which file, and why.
+/// file or directory": what could not be done, to which file (quoted as `quotedInMessage` does),
+/// and why.
 Failure fileFailure(std::string_view verb, std::string_view what, std::string_view file, std::string_view reason);
 
 /// Runs `work`; running out of memory in it is the failure "cannot VERB WHAT 'FILE': out of

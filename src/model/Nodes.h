@@ -10,6 +10,7 @@
 #include "model/Deferred.h"
 #include "model/FrontList.h"
 #include "model/References.h"
+#include "model/SharedText.h"
 
 namespace bp {
 
@@ -43,9 +44,10 @@ struct Goto {
   Deferred<std::optional<Point>> _g_position = std::optional<Point>{};
 };
 
-/// A text fill-in: the replacement of the placeholder "${" name "}".
+/// A text fill-in: the replacement of the placeholder "${" name "}". Its content may be the body
+/// of a linked file, shared by every fill-in that links it.
 struct TextFillIn {
-  std::string _tx_content;
+  SharedText _tx_content;
   std::string _tx_name;
   std::string _tx_id;
   std::optional<std::string> _tx_link;
@@ -86,7 +88,7 @@ inline Goto G(std::string option, FrontList<TextFillInReference> related, std::s
               std::optional<std::string> mark, Deferred<std::optional<Point>> position) {
   return {std::move(option), std::move(related), std::move(id), std::move(mark), std::move(position)};
 }
-inline TextFillIn Tx(std::string content, std::string name, std::string id, std::optional<std::string> link) {
+inline TextFillIn Tx(SharedText content, std::string name, std::string id, std::optional<std::string> link) {
   return {std::move(content), std::move(name), std::move(id), std::move(link)};
 }
 inline AltContent AC(std::string id, FrontList<TextFillInReference> textRelated, std::string content,
