@@ -29,8 +29,8 @@ std::string lowerAscii(std::string_view text) {
   return out;
 }
 
-/// Quotes a text for a message.
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+/// Quotes a text of the drawing for a message.
+std::string quoted(std::string_view text) { return quotedInMessage(text, '"'); }
 
 /// The attribute texts a position is read from, copied out of the document.
 struct PositionTexts {

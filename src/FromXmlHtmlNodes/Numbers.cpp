@@ -38,8 +38,8 @@ double textToDouble(std::string_view text) {
   std::string kept;
   std::ranges::copy_if(text, std::back_inserter(kept), isNumberCharacter);
   if (!hasNumberForm(kept))
-    throw Failure("can't read the number \"" + std::string(text) + "\": its digits, full stops and commas \"" +
-                  kept + "\" are not digits with at most one full stop between them");
+    throw Failure("can't read the number " + quotedInMessage(text, '"') + ": its digits, full stops and commas " +
+                  quotedInMessage(kept, '"') + " are not digits with at most one full stop between them");
   double value = 0;
   auto [end, ec] = std::from_chars(kept.data(), kept.data() + kept.size(), value, std::chars_format::fixed);
   if (ec == std::errc::result_out_of_range) {

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <string>
+#include <utility>
 
 #include "Main/DescriptorBuffer.h"
 #include "Main/Signals.h"
@@ -21,36 +23,46 @@ Failure outputFailure(std::string_view doing, const std::string& path, int err) 
   return fileFailure(doing, "output file", path, systemReason(err));
 }
 
+/// The directory part of `path` ("" or ending in '/') and its last name.
+std::pair<std::string, std::string> splitPath(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {"", path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
 /// A new file next to an output file, removed again unless it has been moved over the output.
 class TemporaryFile {
  public:
-  /// Creates the file in the directory of `target` under a short name of its own, so that any
-  /// legal page name will do, with the permission bits of a regular file at `target` if there is
-  /// one (a symbolic link there is not followed). Until it is renamed or removed, a signal that
+  /// Checks that the page can take the place of what stands at `target` (nothing, a regular file or
+  /// a symbolic link; a name the directory can hold), then creates the file in the directory of
+  /// `target` under a short name of its own, relative to that directory, so that every page path
+  /// the system accepts will do; it has the permission bits of a regular file at `target` if there
+  /// is one (a symbolic link there is not followed). Until it is renamed or removed, a signal that
   /// ends the run removes it.
   explicit TemporaryFile(const std::string& target) : target_(target) {
-    const std::string directory = target.substr(0, target.rfind('/') + 1);  // "" or ending in '/'
+    auto [directory, name] = splitPath(target);
+    name_ = std::move(name);
+    if (!directory.empty()) {
+      directory_ = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (directory_ < 0) throw outputFailure("create", target, errno);
+    }
+    struct stat existing;
+    const bool exists = ::fstatat(directory_, name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!exists && errno != ENOENT) fail("create", errno);  // a name too long, a part that is no directory
+    if (exists && S_ISDIR(existing.st_mode)) fail("create", EISDIR);
     std::random_device random;
     {
       const SignalsHeld held;
       for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        char name[32];
-        std::snprintf(name, sizeof name, ".branchpage-%08x.partial", static_cast<unsigned>(random()));
-        path_ = directory + name;
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        std::snprintf(temporary_, sizeof temporary_, ".branchpage-%08x.partial", static_cast<unsigned>(random()));
+        fd_ = ::openat(directory_, temporary_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ < 0 && errno != EEXIST) break;
       }
-      if (fd_ < 0) throw outputFailure("create", target, errno);
-      removeOnSignal(path_.c_str());
+      if (fd_ < 0) fail("create", errno);
+      removeOnSignal(directory_, temporary_);
     }
     // Only the permission bits: set-user-ID, set-group-ID and sticky bits are not carried over.
-    struct stat existing;
-    if (::lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
-        ::fchmod(fd_, existing.st_mode & 0777) != 0) {
-      const int err = errno;
-      discard();
-      throw outputFailure("create", target, err);
-    }
+    if (exists && S_ISREG(existing.st_mode) && ::fchmod(fd_, existing.st_mode & 0777) != 0) fail("create", errno);
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -61,30 +73,41 @@ class TemporaryFile {
 
   /// Flushes the file to disk, closes it and renames it over the target.
   void commit() {
-    if (::fsync(fd_) != 0) throw outputFailure("write", target_, errno);
+    if (::fsync(fd_) != 0) fail("write", errno);
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) throw outputFailure("write", target_, errno);
+    if (::close(fd) != 0) fail("write", errno);
     const SignalsHeld held;
-    if (::rename(path_.c_str(), target_.c_str()) != 0) throw outputFailure("replace", target_, errno);
-    removeOnSignal(nullptr);
-    path_.clear();
+    if (::renameat(directory_, temporary_, directory_, name_.c_str()) != 0) fail("replace", errno);
+    removeOnSignal(AT_FDCWD, nullptr);
+    temporary_[0] = '\0';
   }
 
  private:
-  /// Closes and removes the file if it is still there.
+  /// Removes the file and throws the failure of `doing` with the error `err`.
+  [[noreturn]] void fail(std::string_view doing, int err) {
+    discard();
+    throw outputFailure(doing, target_, err);
+  }
+
+  /// Closes and removes the file if it is still there, and closes the directory.
   void discard() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (path_.empty()) return;
-    const SignalsHeld held;
-    ::unlink(path_.c_str());
-    removeOnSignal(nullptr);
-    path_.clear();
+    if (temporary_[0] != '\0') {
+      const SignalsHeld held;
+      ::unlinkat(directory_, temporary_, 0);
+      removeOnSignal(AT_FDCWD, nullptr);
+      temporary_[0] = '\0';
+    }
+    if (directory_ >= 0) ::close(directory_);
+    directory_ = AT_FDCWD;
   }
 
   std::string target_;
-  std::string path_;
+  std::string name_;         // the target's name in its directory
+  int directory_ = AT_FDCWD; // the target's directory, open, or the working directory
+  char temporary_[32] = {};  // the temporary file's name in that directory, "" once it is gone
   int fd_ = -1;
 };
 

@@ -21,9 +21,10 @@ namespace {
 Failure pageRefusal(const doc::RenderRefusal& refusal, const std::string& page, const std::string& templateName,
                     const std::string& drawingName) {
   const std::string from = refusal.of == doc::RenderRefusal::Of::children
-                               ? "the element is from template '" + templateName + "', its content from drawing '" +
-                                     drawingName + "'"
-                               : "the element is from template '" + templateName + "' or drawing '" + drawingName + "'";
+                               ? "the element is from template " + quotedInMessage(templateName) +
+                                     ", its content from drawing " + quotedInMessage(drawingName)
+                               : "the element is from template " + quotedInMessage(templateName) + " or drawing " +
+                                     quotedInMessage(drawingName);
   return fileFailure("write", "output file", page, std::string(refusal.what()) + ": " + from);
 }
 

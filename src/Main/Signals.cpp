@@ -1,37 +1,50 @@
 #include "Main/Signals.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <vector>
 
 namespace bp {
 
 namespace {
 
-/// The signals after which no temporary page may stay behind.
-constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+/// The signals whose default action ends the process, SIGXFSZ left out, the real-time ones
+/// included; SIGKILL and SIGSTOP cannot be caught.
+std::vector<int> endingSignals() {
+  std::vector<int> signals = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                              SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                              SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) signals.push_back(s);
+  return signals;
+}
 
-// A handler can reach nothing but what lives at namespace scope: the one piece of state the
-// program keeps there, set only while the signals are held.
-std::atomic<const char*> registeredPath{nullptr};
+/// The file a signal removes. A handler can reach nothing but what lives at namespace scope: the
+/// one piece of state the program keeps there, set only while the signals are held.
+struct RegisteredFile {
+  std::atomic<int> directory{AT_FDCWD};
+  std::atomic<const char*> name{nullptr};
+};
+RegisteredFile registered;
 
 /// The set of the ending signals.
 sigset_t endingSet() {
   sigset_t set;
   sigemptyset(&set);
-  for (int s : endingSignals) sigaddset(&set, s);
+  for (int s : endingSignals()) sigaddset(&set, s);
   return set;
 }
 
 /// Removes the registered file, then lets the signal take its default course. Only
-/// async-signal-safe calls: unlink and raise.
+/// async-signal-safe calls: unlinkat and raise.
 extern "C" void removeAndRaise(int signal) {
   const int saved = errno;
-  if (const char* path = registeredPath.load()) ::unlink(path);
+  if (const char* name = registered.name.load()) ::unlinkat(registered.directory.load(), name, 0);
   // The handler was reset to the default on entry and the signal is blocked until it returns, so
-  // the raised signal ends the process right after.
+  // the raised signal ends the process right after (a fault, met again, ends it at once).
   ::raise(signal);
   errno = saved;
 }
@@ -44,9 +57,11 @@ void installSignalHandling() {
   action.sa_handler = removeAndRaise;
   action.sa_mask = endingSet();
   action.sa_flags = SA_RESETHAND;
-  for (int s : endingSignals) {
+  for (int s : endingSignals()) {
     struct sigaction previous;
-    if (::sigaction(s, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+    if (::sigaction(s, nullptr, &previous) != 0) continue;
+    // Ignored at start, or handled already: left as it is.
+    if ((previous.sa_flags & SA_SIGINFO) != 0 || previous.sa_handler != SIG_DFL) continue;
     ::sigaction(s, &action, nullptr);
   }
 }
@@ -58,6 +73,10 @@ SignalsHeld::SignalsHeld() {
 
 SignalsHeld::~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
 
-void removeOnSignal(const char* path) { registeredPath.store(path); }
+void removeOnSignal(int directory, const char* name) {
+  registered.name.store(nullptr);
+  registered.directory.store(directory);
+  registered.name.store(name);
+}
 
 }  // namespace bp

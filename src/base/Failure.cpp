@@ -29,14 +29,14 @@ void appendEscape(std::string& out, unsigned char c) {
 
 }  // namespace
 
-std::string quotedInMessage(std::string_view value, char quote) {
+std::string shownInMessage(std::string_view value) {
   // Cut at a character boundary: never inside a UTF-8 sequence.
   std::size_t shown = value.size();
   if (shown > shownValueBytes) {
     shown = shownValueBytes;
     while (shown > 0 && (static_cast<unsigned char>(value[shown]) & 0xC0) == 0x80) --shown;
   }
-  std::string out(1, quote);
+  std::string out;
   for (std::size_t i = 0; i < shown; ++i) {
     const auto c = static_cast<unsigned char>(value[i]);
     if (c < 0x20 || c == 0x7F) {
@@ -50,8 +50,12 @@ std::string quotedInMessage(std::string_view value, char quote) {
     }
   }
   if (shown < value.size()) out += "...";
-  out += quote;
-  if (shown < value.size()) out += " (" + std::to_string(value.size()) + " bytes)";
+  return out;
+}
+
+std::string quotedInMessage(std::string_view value, char quote) {
+  std::string out = quote + shownInMessage(value) + quote;
+  if (value.size() > shownValueBytes) out += " (" + std::to_string(value.size()) + " bytes)";
   return out;
 }
 

@@ -21,10 +21,13 @@ std::string systemReason(int err);
 /// The longest part of a value that a message shows.
 inline constexpr std::size_t shownValueBytes = 200;
 
-/// `value` between `quote` characters as a message shows it, so that the message stays one short
-/// line: control characters escaped (\0, \t, \n, \r, others \xHH, and U+0080 to U+009F as \u0080
-/// to \u009F), and a value longer than `shownValueBytes` cut there (at a character boundary),
-/// followed by "..." and its length, as in 'abc...' (1048576 bytes).
+/// `value` as a message shows it, so that the message stays one short line: control characters
+/// escaped (\0, \t, \n, \r, others \xHH, and U+0080 to U+009F as \u0080 to \u009F), and a value
+/// longer than `shownValueBytes` cut there (at a character boundary) and followed by "...".
+std::string shownInMessage(std::string_view value);
+
+/// `shownInMessage` of `value` between `quote` characters, followed by the value's length when it
+/// was cut, as in 'abc...' (1048576 bytes).
 std::string quotedInMessage(std::string_view value, char quote = '\'');
 
 /// The failure "cannot VERB WHAT 'FILE': REASON", such as "cannot open drawing 'a.fodg': No such

@@ -132,7 +132,8 @@ void HtmlWriter::check(const Element& e, bool isVoid, ChildKinds children) {
     if (!isWritableAttributeName(a.name)) {
       flush();
       throw RenderRefusal(RenderRefusal::Of::attributeName,
-                          "the attribute name \"" + a.name + "\" of " + e.tag + " cannot be written");
+                          "the attribute name " + quotedInMessage(a.name, '"') + " of " + shownInMessage(e.tag) +
+                              " cannot be written");
     }
 }
 

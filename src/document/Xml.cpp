@@ -355,6 +355,10 @@ ParseOutcome read(std::string_view bytes, const std::string& source, const Eleme
   }
 
   if (!builder.error && !ctxt->wellFormed) builder.failHere("not well-formed");
+  // libxml2 takes a NUL character for the end of its input, so one after the root element would end
+  // the document there, the rest unread: the parse must have reached the end.
+  if (!builder.error && (!reader.rest.empty() || (ctxt->input && ctxt->input->cur < ctxt->input->end)))
+    builder.failHere("a NUL character");
   if (builder.error) return ParseError{*builder.error};
 
   std::string encoding = "UTF-8";
