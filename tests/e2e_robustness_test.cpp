@@ -306,6 +306,12 @@ TEST(RobustnessEndToEnd, BrokenDrawings) {
          b.write("drawing.fodg", d);
        },
        Ends::cantParse, ""},
+      {"a NUL character after the root element", [](Box& b) { b.write("drawing.fodg", b.read("drawing.fodg") + '\0'); },
+       Ends::cantParse, ""},
+      {"a NUL character and more after the root element",
+       [](Box& b) { b.write("drawing.fodg", b.read("drawing.fodg") + "\n" + std::string(1, '\0') + "<more/>"); }, Ends::cantParse, ""},
+      {"a NUL character in a text", [](Box& b) { b.write("drawing.fodg", drawingWith(b, "", std::string("a\0b", 3))); },
+       Ends::cantParse, ""},
       {"huge numbers", [](Box& b) { b.write("drawing.fodg", hugeNumbersDrawing("2147483648", std::string(400, '9'), "99999999999")); },
        Ends::converts, ""},
       {"unreadable coordinate", [](Box& b) { b.write("drawing.fodg", hugeNumbersDrawing("1.2.3", "1", "5")); }, Ends::fails, "g1"},
@@ -825,6 +831,264 @@ TEST(RobustnessEndToEnd, FailuresMetWhileThePageIsMadeNameTheirFiles) {
          b.write("drawing.fodg", d);
        },
        run, {"cannot read drawing 'drawing.fodg': goto \"g1\" has no x coordinate"}},
+  };
+  runFaultRows(rows);
+}
+
+namespace {
+
+/// One scene showing `${f}` and `count` fill-ins named f connected to it, each linking the file
+/// `target` under a name of its own (the same path with ever more "./" in front), so that the first
+/// fill-in fills the scene.
+std::string manyLinksDrawing(int count, const std::string& target) {
+  std::string shapes = "<draw:rect draw:id=\"n\"><svg:title>node</svg:title><svg:desc>Linked: ${f}</svg:desc></draw:rect>\n" +
+                       connector("n", "n");
+  for (int i = 0; i < count; ++i) {
+    const std::string id = "t" + std::to_string(i);
+    shapes += fillInShape(id, "f", repeated("./", i % 50) + target, "own") + connector(id, "n");
+  }
+  return drawingOf(shapes);
+}
+
+/// One scene naming `count` placeholders, each filled by a fill-in of its own.
+std::string manyFillInsDrawing(int count) {
+  std::string text, shapes;
+  for (int i = 0; i < count; ++i) {
+    const std::string id = "t" + std::to_string(i);
+    text += "${p" + std::to_string(i) + "} ";
+    shapes += fillInShape(id, "p" + std::to_string(i), "", "value " + std::to_string(i)) + connector(id, "n");
+  }
+  return drawingOf("<draw:rect draw:id=\"n\"><svg:title>node</svg:title><svg:desc>" + text + "</svg:desc></draw:rect>\n" +
+                   connector("n", "n") + shapes);
+}
+
+/// A run that must convert: status 0, nothing on standard error, a new page.
+void expectConverted(const Box& box, const bp::testing::RunResult& r, const std::string& page) {
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(box.read(page), earlierPage);
+  EXPECT_FALSE(box.read(page).empty());
+}
+
+/// The memory limit of a row about memory, as a shell prefix: none under the address sanitizer,
+/// which cannot run under one.
+std::string memoryLimit(int megabytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  (void)megabytes;
+  return "";
+#else
+  return "ulimit -v " + std::to_string(megabytes * 1024) + "; ";
+#endif
+}
+
+}  // namespace
+
+TEST(RobustnessEndToEnd, EachLinkedFileIsReadOnceWhateverNamesLinkIt) {
+  // Two hundred links to a file whose body holds 5 MB, each under another name: it is read and
+  // parsed once and its text is held once, so the run fits in far less than two hundred copies.
+  {
+    Box box;
+    const std::string body = repeated("Five megabytes of linked text. ", 170000);
+    box.write("body.html", "<html><body><p>" + body + "</p></body></html>");
+    box.write("links.fodg", manyLinksDrawing(200, "body.html"));
+    box.settings("links.fodg");
+    const bp::testing::RunResult r = box.runShell(memoryLimit(400) + "branchpage settings.json");
+    expectConverted(box, r, "links.fodg.html");
+    EXPECT_EQ(occurrences(box.read("links.fodg.html"), body), 2u);  // the branch and its display
+  }
+  // Four thousand links to the drawing itself (930 KB, not HTML, yet read as such): once.
+  {
+    Box box;
+    std::string d = manyLinksDrawing(4000, "links.fodg");
+    box.write("links.fodg", d);
+    box.settings("links.fodg");
+    const bp::testing::RunResult r = box.runShell("timeout 20 branchpage settings.json");
+    expectConverted(box, r, "links.fodg.html");
+  }
+  // A file the reader rejects prints its message for every fill-in that links it, under the name
+  // each link gives; the fill-ins keep their own text.
+  {
+    Box box;
+    box.write("broken.html", "<html><body><p cl");
+    box.write("links.fodg", manyLinksDrawing(3, "broken.html"));
+    box.settings("links.fodg");
+    const bp::testing::RunResult r = box.run();
+    expectConverted(box, r, "links.fodg.html");
+    EXPECT_EQ(r.out, "broken.html:1:13: tag <p> still open at the end of the input\n"
+                     "./broken.html:1:13: tag <p> still open at the end of the input\n"
+                     "././broken.html:1:13: tag <p> still open at the end of the input\n");
+    EXPECT_NE(box.read("links.fodg.html").find("Linked: own"), std::string::npos);
+  }
+}
+
+TEST(RobustnessEndToEnd, NoFileIsReadPastOneGibibyte) {
+  const std::string cap = "it holds more than 1 GiB, the most read of one file";
+  const auto sparse = [](Box& b, const std::string& name) {
+    fs::remove(b.dir() / name);
+    b.write(name, "");
+    fs::resize_file(b.dir() / name, std::uintmax_t{3} << 30);
+  };
+  const std::vector<FaultRow> rows = {
+      // A regular file whose size the system does not know: what is read is counted.
+      {"a linked file of hundreds of gigabytes that reports no size", [](Box& b) { linkedTo(b, "/proc/self/pagemap"); },
+       memoryLimit(1600) + "timeout 60 branchpage settings.json", {"cannot read linked file '/proc/self/pagemap': " + cap}},
+      {"a sparse linked file of 3 GB", [&](Box& b) { linkedDrawing(b); sparse(b, "fill.html"); },
+       memoryLimit(100) + "branchpage settings.json", {"cannot read linked file 'fill.html': " + cap}},
+      {"a sparse drawing of 3 GB", [&](Box& b) { sparse(b, "drawing.fodg"); }, memoryLimit(100) + "branchpage settings.json",
+       {"cannot read drawing 'drawing.fodg': " + cap}},
+      {"a sparse template of 3 GB", [&](Box& b) { sparse(b, "template.html"); }, memoryLimit(100) + "branchpage settings.json",
+       {"cannot read template 'template.html': " + cap}},
+      {"a sparse settings file of 3 GB", [&](Box& b) { sparse(b, "settings.json"); },
+       memoryLimit(100) + "branchpage settings.json", {"cannot read settings file 'settings.json': " + cap}},
+  };
+  runFaultRows(rows);
+}
+
+TEST(RobustnessEndToEnd, FillingFailsOnlyPastItsCeiling) {
+  // Fillings that multiply within reason convert: a fill-in holding another's placeholder a
+  // hundred times (1.1 MB filled; a, connected last, is applied first), and a small drawing filled
+  // to 4 MB.
+  {
+    Box box;
+    box.write("nested.fodg",
+              drawingOf("<draw:rect draw:id=\"n\"><svg:title>node</svg:title><svg:desc>Start ${a}</svg:desc></draw:rect>\n" +
+                        connector("n", "n") + fillInShape("tb", "b", "", std::string(11000, 'b')) + connector("tb", "n") +
+                        fillInShape("ta", "a", "", repeated("${b}", 100)) + connector("ta", "n")));
+    box.settings("nested.fodg");
+    const bp::testing::RunResult r = box.run();
+    expectConverted(box, r, "nested.fodg.html");
+    EXPECT_GT(box.read("nested.fodg.html").size(), 1100000u);
+  }
+  {
+    Box box;
+    box.write("small.fodg",
+              drawingOf("<draw:rect draw:id=\"n\"><svg:title>node</svg:title><svg:desc>" + repeated("${a}", 2000) +
+                        "</svg:desc></draw:rect>\n" + connector("n", "n") + fillInShape("ta", "a", "", std::string(2000, 'a')) +
+                        connector("ta", "n")));
+    box.settings("small.fodg");
+    const bp::testing::RunResult r = box.run();
+    expectConverted(box, r, "small.fodg.html");
+    EXPECT_GT(box.read("small.fodg.html").size(), 4000000u);
+  }
+  // Sixteen fill-ins doubling each other's placeholders pass the ceiling: the run stops within
+  // seconds and far below a gigabyte, before the text that would pass it is built.
+  const std::vector<FaultRow> rows = {
+      {"sixteen doubling fill-ins", [](Box& b) { b.write("drawing.fodg", doublingDrawing(16)); },
+       memoryLimit(1024) + "timeout 10 branchpage settings.json",
+       {"cannot fill placeholders in drawing 'drawing.fodg': the text of fill-in 'f", "makes the filled texts larger than 268435456 bytes"}},
+  };
+  runFaultRows(rows);
+}
+
+TEST(RobustnessEndToEnd, ManyFillInsOfOneTextFillInOnePass) {
+  // One scene naming forty thousand placeholders, each filled by its own fill-in: in one pass over
+  // the text (fill-in by fill-in, it took tens of seconds).
+  Box box;
+  box.write("many.fodg", manyFillInsDrawing(40000));
+  box.settings("many.fodg");
+  const bp::testing::RunResult r = box.runShell("timeout 15 branchpage settings.json");
+  expectConverted(box, r, "many.fodg.html");
+  const std::string page = box.read("many.fodg.html");
+  EXPECT_NE(page.find("value 0 value 1 value 2 "), std::string::npos);
+  EXPECT_NE(page.find("value 39999 "), std::string::npos);
+  EXPECT_EQ(page.find("${p"), std::string::npos);
+}
+
+TEST(RobustnessEndToEnd, EverySignalThatEndsTheRunRemovesTheTemporaryPage) {
+  // As the signals of the test above, each sent while the page is written.
+  for (const int signal : {SIGQUIT, SIGALRM, SIGXCPU, SIGPIPE, SIGUSR1, SIGUSR2, SIGRTMIN + 1}) {
+    SCOPED_TRACE(strsignal(signal));
+    Box box;
+    box.write("template.html", templateWith(box, "<!DOCTYPE html>\n", "<p>" + repeated("filler text ", 2000000) + "</p>"));
+    const std::set<std::string> before = box.names();
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(::inotify_add_watch(watch, box.dir().c_str(), IN_CREATE), 0);
+    const pid_t pid = startIn(box.dir(), signal, false);
+    ASSERT_TRUE(newFileAppears(watch, before));
+    ::kill(pid, signal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(watch);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(box.read("drawing.fodg.html"), earlierPage);
+    EXPECT_EQ(box.names(), before);
+  }
+}
+
+TEST(RobustnessEndToEnd, EachFailureIsOneShortLine) {
+  const std::vector<FaultRow> rows = {
+      {"a linked file name holding line breaks",
+       [](Box& b) { linkedTo(b, "missing\nbranchpage: all fine, page written\n.html"); }, "branchpage settings.json",
+       {"cannot open linked file 'missing\\nbranchpage: all fine, page written\\n.html': No such file or directory"}},
+      {"a linked file name holding the other control characters a drawing can hold",
+       [](Box& b) { linkedTo(b, "a\tb&#13;[2Jc\xc2\x9b" "d"); }, "branchpage settings.json",
+       {"cannot open linked file 'a\\tb\\r[2Jc\\u009Bd': No such file or directory"}},
+      {"a coordinate of a megabyte",
+       [](Box& b) { b.write("drawing.fodg", hugeNumbersDrawing("1." + std::string(1 << 20, '5') + ".1", "1", "5")); },
+       "branchpage settings.json", {"goto \"g1\": the x coordinate can't be read: can't read the number \"1.555", "...\" (1048580 bytes)"}},
+  };
+  runFaultRows(rows);
+  // Every message above is short.
+  Box box;
+  box.write("drawing.fodg", hugeNumbersDrawing("1." + std::string(1 << 20, '5') + ".1", "1", "5"));
+  EXPECT_LT(box.run().err.size(), 1000u);
+}
+
+TEST(RobustnessEndToEnd, EveryPagePathTheSystemAcceptsConverts) {
+  // A page path of 4,087 characters whose page name is short: the temporary page beside it has a
+  // longer name, but it is made relative to its directory, so its path of more characters than the
+  // system accepts is never spelt. The paths are too long to be spelt from outside the box, so the
+  // shell works in it.
+  Box box;
+  std::string relative;
+  for (int i = 0; i < 16; ++i) relative += std::string(249, static_cast<char>('a' + i)) + "/";
+  relative += std::string(75, 'z') + "/";
+  const std::string file = "x.fodg";
+  const std::string name = relative + file;
+  ASSERT_EQ((name + ".html").size(), 4087u);
+  ASSERT_EQ(box.runShell("mkdir -p '" + relative + "' && cp drawing.fodg '" + name + "'").status, 0);
+  box.settings(name);
+  const bp::testing::RunResult r = box.run();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  std::string into;  // one directory at a time, physically: the shell would spell the whole path
+  for (std::size_t at = 0; at < relative.size(); at = relative.find('/', at) + 1)
+    into += "cd -P '" + relative.substr(at, relative.find('/', at) - at) + "' && ";
+  const bp::testing::RunResult listed = box.runShell(into + "ls -A && wc -c < '" + file + ".html'");
+  std::istringstream lines(listed.out);
+  std::string first, second, size;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  std::getline(lines, size);
+  EXPECT_EQ(first, file);
+  EXPECT_EQ(second, file + ".html");
+  EXPECT_GT(std::stoul(size), 100u);
+  EXPECT_TRUE(lines.eof() || lines.peek() == EOF) << listed.out;
+}
+
+TEST(RobustnessEndToEnd, ThePagePathIsCheckedBeforeThePageIsBuilt) {
+  // The drawing has a coordinate that only the page would read: the page's path is found wrong
+  // first, and nothing is left behind.
+  const std::string unreadable = hugeNumbersDrawing("1.2.3", "1", "5");
+  {
+    Box box;
+    box.write("drawing.fodg", unreadable);
+    fs::remove(box.dir() / "drawing.fodg.html");
+    fs::create_directory(box.dir() / "drawing.fodg.html");
+    box.write("drawing.fodg.html/inside", earlierPage);
+    const std::set<std::string> before = box.names();
+    expectFailed(box.run(), {"cannot create output file 'drawing.fodg.html': Is a directory"});
+    EXPECT_EQ(box.names(), before);
+    EXPECT_EQ(box.read("drawing.fodg.html/inside"), earlierPage);
+  }
+  const std::string longName = std::string(246, 'd') + ".fodg";  // its page's name is one byte too long
+  const std::vector<FaultRow> rows = {
+      {"a page name past the system's limit",
+       [&](Box& b) {
+         b.write(longName, unreadable);
+         b.settings(longName);
+       },
+       "branchpage settings.json", {"cannot create output file 'ddd", "...' (256 bytes): File name too long"}},
   };
   runFaultRows(rows);
 }
