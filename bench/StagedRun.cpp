@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "FromXmlHtmlNodes/DrawingReading.h"
+#include "Instances/Templating.h"
 #include "Main/Run.h"
 #include "Main/Settings.h"
 #include "assembly/ShapeSelection.h"
@@ -44,13 +45,6 @@ class Laps {
   std::vector<StageTime> stages_;
 };
 
-/// The number of times `needle` occurs in `text`.
-std::size_t occurrences(std::string_view text, std::string_view needle) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + needle.size())) ++n;
-  return n;
-}
-
 }  // namespace
 
 StagedResult stagedConversion(const std::string& settingsPath, std::ostream& out) {
@@ -73,7 +67,7 @@ StagedResult stagedConversion(const std::string& settingsPath, std::ostream& out
     result.shapes = selected.shapes.size();
   }
   // Every branch's data element holds exactly one option element.
-  result.branches = occurrences(doc::readFileBytes(outputFileName(settings)), "<data value='option'>");
+  result.branches = occurrences("<data value='option'>", doc::readFileBytes(outputFileName(settings)));
   return result;
 }
 

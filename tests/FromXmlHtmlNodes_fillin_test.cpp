@@ -1,39 +1,21 @@
 // Loading the texts of linked fill-in files from real files.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "FromXmlHtmlNodes/FillInLoading.h"
 #include "base/Failure.h"
+#include "temp_dir.h"
 
 namespace bp {
 namespace {
 
-namespace fs = std::filesystem;
-
 class ReaderFillIn : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("branchpage-reader-" + std::to_string(::getpid()) + "-" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  /// Writes `bytes` to a file of the temporary directory and returns its path.
-  std::string file(const std::string& name, const std::string& bytes) {
-    fs::path p = dir_ / name;
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p.string();
-  }
   /// A fill-in linked to `path`.
   static TextFillIn linked(const std::string& path) { return Tx("own", "playerName", "t1", path); }
   /// Loads `fillIn`, returning what it printed.
@@ -43,7 +25,7 @@ class ReaderFillIn : public testing::Test {
     return printed.str();
   }
 
-  fs::path dir_;
+  const test::TempDir dir_{"branchpage-reader"};
 };
 
 bool sameFillIn(const TextFillIn& a, const TextFillIn& b) {
@@ -76,7 +58,7 @@ TEST_F(ReaderFillIn, BodyTextReplacesTheContent) {
       {"empty file", "", "own"},
   };
   for (const Case& c : cases) {
-    std::string path = file("fill.html", c.html);
+    std::string path = dir_.write("fill.html", c.html);
     TextFillIn loaded;
     EXPECT_EQ(loadPrinting(linked(path), loaded), "") << c.what;
     EXPECT_EQ(loaded._tx_content, c.content) << c.what;
@@ -87,8 +69,8 @@ TEST_F(ReaderFillIn, BodyTextReplacesTheContent) {
 }
 
 TEST_F(ReaderFillIn, RejectedFilePrintsTheMessageAndKeepsTheContent) {
-  std::string broken = file("broken.html", "<html><body>x</div></body></html>");
-  std::string good = file("good.html", "<html><body>loaded</body></html>");
+  std::string broken = dir_.write("broken.html", "<html><body>x</div></body></html>");
+  std::string good = dir_.write("good.html", "<html><body>loaded</body></html>");
   TextFillIn first;
   std::string printed = loadPrinting(linked(broken), first);
   EXPECT_TRUE(sameFillIn(first, linked(broken)));
@@ -106,11 +88,11 @@ TEST_F(ReaderFillIn, UnreadableFileIsAFailureNamingFileAndReason) {
     std::string path;
     const char* reason;
   };
-  const std::string fifo = (dir_ / "fifo.html").string();
+  const std::string fifo = dir_.path("fifo.html");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   // Neither is read from: the FIFO would wait for a writer.
-  const std::vector<Case> cases{{(dir_ / "missing.html").string(), "No such file or directory"},
-                                {dir_.string(), "it is a directory, not a regular file"},
+  const std::vector<Case> cases{{dir_.path("missing.html"), "No such file or directory"},
+                                {dir_.dir().string(), "it is a directory, not a regular file"},
                                 {fifo, "it is a FIFO, not a regular file"}};
   for (const Case& c : cases) {
     try {

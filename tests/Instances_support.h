@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Instances/Instances.h"
+#include "assembly/Linking.h"
 #include "model/NodeStructure.h"
 #include "test_support.h"
 
@@ -59,25 +60,13 @@ NodeStructure<T> countedStep(T value, std::vector<std::string> notes, std::share
       });
 }
 
-/// Links `node` to the nodes at the other ends of its connectors, connector by connector in list
-/// order, as the graph assembly does; `maps` become the node maps the attachments leave.
+/// `node` linked over the connectors of `maps` by the program's linking step; `maps` become the
+/// node maps that the step leaves.
 inline Meaningfull linkNode(Meaningfull node, MeaningfullNodes& maps) {
-  const std::string id = std::visit([](const auto& n) { return getId(n); }, node);
-  const ConnectionList connections = maps._connections;
-  for (const Connection& c : connections) {
-    std::vector<DirectionAware<Meaningfull>> others;
-    if (c._cn_start == id) {
-      for (Meaningfull& y : lookupById(c._cn_end, maps)) others.push_back(ToA<Meaningfull>{std::move(y)});
-    } else if (c._cn_end == id) {
-      for (Meaningfull& y : lookupById(c._cn_start, maps)) others.push_back(FromA<Meaningfull>{std::move(y)});
-    }
-    for (DirectionAware<Meaningfull>& y : others) {
-      Ran<Meaningfull> o = runStep(addConnectedNode(std::move(y), pureResult(std::move(node))), std::move(maps));
-      node = std::move(o.result);
-      maps = std::move(o.nodes);
-    }
-  }
-  return node;
+  const NodeStructure<Meaningfull> link = linkNodeByConnectors(maps._connections, std::move(node));
+  Ran<Meaningfull> o = runStep(link, std::move(maps));
+  maps = std::move(o.nodes);
+  return std::move(o.result);
 }
 
 // ---- compact descriptions ----

@@ -6,11 +6,12 @@
 #include <cstdlib>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "Main/OutputFile.h"
 #include "base/Failure.h"
+#include "temp_dir.h"
 
 namespace bp {
 namespace {
@@ -19,36 +20,21 @@ namespace fs = std::filesystem;
 
 class OutputFile : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("bp-output-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    path_ = (dir_ / "page.html").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  static std::string read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  void writeEarlierPage() { std::ofstream(path_, std::ios::binary) << "earlier page"; }
+  void writeEarlierPage() const { dir_.write("page.html", "earlier page"); }
   /// The names of the files in the directory.
   std::vector<std::string> files() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir_.dir())) names.push_back(e.path().filename().string());
     return names;
   }
 
-  fs::path dir_;
-  std::string path_;
+  const test::TempDir dir_{"branchpage-output"};
+  const std::string path_ = dir_.path("page.html");
 };
 
 TEST_F(OutputFile, CreatesThePage) {
   writeFileSafely(path_, [](std::ostream& out) { out << "<p>page</p>"; });
-  EXPECT_EQ(read(path_), "<p>page</p>");
+  EXPECT_EQ(test::readText(path_), "<p>page</p>");
   EXPECT_EQ(files(), std::vector<std::string>{"page.html"});
 }
 
@@ -61,7 +47,7 @@ TEST_F(OutputFile, ReplacesAnEarlierPageAndKeepsItsPermissions) {
     out.write(big.data(), static_cast<std::streamsize>(big.size()));
     out << "z";
   });
-  EXPECT_EQ(read(path_), "a" + big + "z");
+  EXPECT_EQ(test::readText(path_), "a" + big + "z");
   EXPECT_EQ(fs::status(path_).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(files(), std::vector<std::string>{"page.html"});
 }
@@ -82,7 +68,7 @@ TEST_F(OutputFile, ProducerFailureLeavesTheEarlierPageAndNoTemporaryFile) {
         }
       },
       Failure);
-  EXPECT_EQ(read(path_), "earlier page");
+  EXPECT_EQ(test::readText(path_), "earlier page");
   EXPECT_EQ(files(), std::vector<std::string>{"page.html"});
 }
 
@@ -107,10 +93,7 @@ TEST_F(OutputFile, ProducerFailureWithoutEarlierPageLeavesNothing) {
   } catch (const Failure& f) {
     const std::string message = f.what();
     const bool named = message.find(path) != std::string::npos && message.find("too large") != std::string::npos;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream earlier;
-    earlier << in.rdbuf();
-    const bool intact = earlier.str() == "earlier page" &&
+    const bool intact = test::readText(path) == "earlier page" &&
                         std::distance(fs::directory_iterator(dir), fs::directory_iterator()) == 1;
     std::exit(named && intact && producerStopped ? 0 : 2);
   }
@@ -119,11 +102,11 @@ TEST_F(OutputFile, ProducerFailureWithoutEarlierPageLeavesNothing) {
 
 TEST_F(OutputFile, WriteErrorIsAFailureThatLeavesTheEarlierPage) {
   writeEarlierPage();
-  EXPECT_EXIT(writeBeyondTheSizeLimit(path_, dir_), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(writeBeyondTheSizeLimit(path_, dir_.dir()), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(OutputFile, UnwritableDirectoryIsAFailureNamingTheFile) {
-  const std::string path = (dir_ / "missing-dir" / "page.html").string();
+  const std::string path = (dir_.dir() / "missing-dir" / "page.html").string();
   try {
     writeFileSafely(path, [](std::ostream& out) { out << "page"; });
     ADD_FAILURE() << "no failure";

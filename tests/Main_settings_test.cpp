@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <variant>
+#include <vector>
 
 #include "Main/Settings.h"
 #include "base/Failure.h"
+#include "temp_dir.h"
 
 namespace bp {
 namespace {
@@ -168,19 +169,9 @@ TEST(TolvarConfig, TakesTheThreeSettingsInOrder) {
 
 class SettingsFile : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("bp-settings-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string write(const std::string& bytes) {
-    const std::string path = (dir_ / "settings.json").string();
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-  }
-  std::filesystem::path dir_;
+  /// Writes `bytes` as the settings file of the temporary directory; gives its path.
+  std::string write(const std::string& bytes) const { return dir_.write("settings.json", bytes); }
+  const test::TempDir dir_{"branchpage-settings"};
 };
 
 TEST_F(SettingsFile, IsReadWhole) {
@@ -188,8 +179,7 @@ TEST_F(SettingsFile, IsReadWhole) {
 }
 
 TEST_F(SettingsFile, FailuresNameTheFile) {
-  const std::string missing = (dir_ / "missing.json").string();
-  for (const std::string& path : {missing, dir_.string(), write("{}\xFF")}) {
+  for (const std::string& path : {dir_.path("missing.json"), dir_.dir().string(), write("{}\xFF")}) {
     try {
       readSettingsFile(path);
       ADD_FAILURE() << "no failure for " << path;

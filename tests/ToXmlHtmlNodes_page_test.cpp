@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "Main/OutputFile.h"
@@ -10,6 +9,7 @@
 #include "base/Failure.h"
 #include "document/Html.h"
 #include "document_support.h"
+#include "temp_dir.h"
 
 namespace bp {
 namespace {
@@ -147,19 +147,13 @@ TEST(RenderFilledTemplateRefusal, RawTextPlaceholderWithDisplayFails) {
 }
 
 TEST(WriteOutputSafely, RefusedPageLeavesTheEarlierFile) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "bp-pagewriter-refusal";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string path = (dir / "page.html").string();
-  std::ofstream(path) << "earlier";
+  const test::TempDir dir("branchpage-page-refusal");
+  const std::string path = dir.write("page.html", "earlier");
   const doc::Document tmpl = parsedTemplate(R"(<html><body><img id="display"></body></html>)");
   const Branches branches{branch("b", "o", "c")};
   EXPECT_THROW(writeFileSafely(path, [&](std::ostream& out) { writeOutput(tmpl, branches, out); }), Failure);
-  std::ifstream in(path);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-  fs::remove_all(dir);
+  EXPECT_EQ(dir.read("page.html"), "earlier");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.dir()), std::filesystem::directory_iterator()), 1);
 }
 
 TEST(FirstBranchDisplay, NoBranchGivesNothing) { EXPECT_TRUE(firstBranchDisplay({}).empty()); }

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "document/Html.h"
-#include "e2e_support.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
-using bp::testing::RunResult;
+using bp::test::RunResult;
 
 namespace {
 
@@ -23,7 +23,7 @@ struct Edit {
 };
 
 /// A working directory holding the authoring drawings, their template and their linked file.
-class Desk : public bp::testing::TempDir {
+class Desk : public bp::test::TempDir {
  public:
   Desk() : TempDir("branchpage-authoring") { fs::copy(fs::path(BRANCHPAGE_FIXTURES) / "authoring", dir()); }
 
@@ -299,7 +299,7 @@ TEST(AuthoringEndToEnd, TemplateTakesTheBranchesOnlyAsBodyChildren) {
     bool placed;
   };
   const std::vector<Row> rows = {
-      {"the fixture's template, with its script", bp::testing::readText(fs::path(BRANCHPAGE_FIXTURES) / "authoring/template.html"), true},
+      {"the fixture's template, with its script", bp::test::readText(fs::path(BRANCHPAGE_FIXTURES) / "authoring/template.html"), true},
       {"any element will do", "<html><body><section id=\"data\"></section><p id=\"display\"></p></body></html>", true},
       {"inside a main element", "<html><body><main><div id=\"data\"></div><div id=\"display\"></div></main></body></html>", false},
       {"tags in capitals", "<HTML><BODY><div id=\"data\"></div><div id=\"display\"></div></BODY></HTML>", false},

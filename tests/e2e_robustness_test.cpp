@@ -25,11 +25,11 @@
 #include <vector>
 
 #include "document/Html.h"
-#include "e2e_support.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
-using bp::testing::readText;
-using bp::testing::writeText;
+using bp::test::readText;
+using bp::test::writeText;
 
 namespace {
 
@@ -41,7 +41,7 @@ const std::string secret = "TOP-SECRET-CONTENT";
 /// A working directory with a good drawing (drawing.fodg), template (template.html), linked-file
 /// drawing (fillin.fodg with fill.html), settings naming the first two, and earlier pages under
 /// both names a run may write (drawing.fodg.html, and input.fodg.html for the default drawing).
-class Box : public bp::testing::TempDir {
+class Box : public bp::test::TempDir {
  public:
   Box() : TempDir("branchpage-robustness") {
     const fs::path fixtures = BRANCHPAGE_FIXTURES;
@@ -180,7 +180,7 @@ const std::string& huge() {
 
 /// A run failed as a failure must: status 1, nothing on standard output, and one line on standard
 /// error that holds each of `mentions`.
-void expectFailed(const bp::testing::RunResult& r, const std::vector<std::string>& mentions) {
+void expectFailed(const bp::test::RunResult& r, const std::vector<std::string>& mentions) {
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(r.err.starts_with("branchpage: ")) << r.err;
@@ -202,7 +202,7 @@ void runRows(const std::vector<Row>& rows) {
     Box box;
     row.prepare(box);
     const std::set<std::string> before = box.names();
-    const bp::testing::RunResult r = box.run();
+    const bp::test::RunResult r = box.run();
     EXPECT_EQ(r.out.find(secret), std::string::npos);
     EXPECT_EQ(r.err.find(secret), std::string::npos);
     switch (row.ends) {
@@ -431,7 +431,7 @@ void runFaultRows(const std::vector<FaultRow>& rows) {
     Box box;
     row.prepare(box);
     const std::set<std::string> before = box.names();
-    const bp::testing::RunResult r = box.runShell(row.command);
+    const bp::test::RunResult r = box.runShell(row.command);
     expectFailed(r, row.mentions);
     expectNothingWritten(box, before);
   }
@@ -493,7 +493,7 @@ TEST(RobustnessEndToEnd, ClosedStandardDescriptorsTakeNoFileOfTheRun) {
     SCOPED_TRACE(redirection);
     Box box;
     const std::set<std::string> before = box.names();
-    const bp::testing::RunResult r = box.runShell(std::string("branchpage settings.json ") + redirection);
+    const bp::test::RunResult r = box.runShell(std::string("branchpage settings.json ") + redirection);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(box.read("drawing.fodg.html"), page);
@@ -627,7 +627,7 @@ TEST(RobustnessEndToEnd, PlaceholderFillingIsBounded) {
     box.write("broken.html", "<html><body><p cl");
     box.settings("blowup.fodg", "[\"all\"]");
     const std::set<std::string> before = box.names();
-    const bp::testing::RunResult r = box.run();
+    const bp::test::RunResult r = box.run();
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.starts_with("broken.html:1:")) << r.out;
     EXPECT_EQ(occurrences(r.out, "\n"), 1u) << r.out;
@@ -641,7 +641,7 @@ TEST(RobustnessEndToEnd, PlaceholderFillingIsBounded) {
     Box box;
     box.write("doubling.fodg", doublingDrawing(8));
     box.settings("doubling.fodg");
-    const bp::testing::RunResult r = box.run();
+    const bp::test::RunResult r = box.run();
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string page = box.read("doubling.fodg.html");
     EXPECT_GT(page.size(), 900000u);
@@ -654,7 +654,7 @@ TEST(RobustnessEndToEnd, PlaceholderFillingIsBounded) {
     box.write("footer.html", "<html><body><p>" + footer + "</p></body></html>");
     box.write("shared.fodg", sharedFillInDrawing(300));
     box.settings("shared.fodg");
-    const bp::testing::RunResult r = box.run();
+    const bp::test::RunResult r = box.run();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const std::string page = box.read("shared.fodg.html");
@@ -669,7 +669,7 @@ TEST(RobustnessEndToEnd, PlaceholderFillingIsBounded) {
     box.write("footer.html", "<html><body><p>" + footer + "</p></body></html>");
     box.write("often.fodg", sharedFillInDrawing(100, 12));
     box.settings("often.fodg", "[]");
-    const bp::testing::RunResult r = box.run();
+    const bp::test::RunResult r = box.run();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_GE(occurrences(box.read("often.fodg.html"), footer), 1200u);
@@ -787,7 +787,7 @@ TEST(RobustnessEndToEnd, ThePageThatReplacesAnEarlierOne) {
     fs::rename(box.dir() / "drawing.fodg", box.dir() / name);
     box.settings(name);
     const std::set<std::string> before = box.names();
-    const bp::testing::RunResult r = box.run();
+    const bp::test::RunResult r = box.run();
     EXPECT_EQ(r.status, 0) << r.err;
     std::set<std::string> expected = before;
     expected.insert(name + ".html");

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "document/Html.h"
-#include "e2e_support.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
-using bp::testing::readText;
-using bp::testing::RunResult;
-using bp::testing::writeText;
+using bp::test::readText;
+using bp::test::RunResult;
+using bp::test::writeText;
 
 namespace {
 
@@ -27,7 +27,7 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 /// A temporary working directory holding the end-to-end fixtures.
-class Sandbox : public bp::testing::TempDir {
+class Sandbox : public bp::test::TempDir {
  public:
   Sandbox() : TempDir("branchpage-e2e") { fs::copy(fs::path(BRANCHPAGE_FIXTURES) / "e2e", dir()); }
 

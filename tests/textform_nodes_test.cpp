@@ -14,7 +14,7 @@
 namespace bp {
 namespace {
 
-using namespace bp::testing;
+using namespace bp::test;
 
 /// A goto position that is known.
 Deferred<std::optional<Point>> position(double x, double y) { return std::optional<Point>{Point{x, y}}; }

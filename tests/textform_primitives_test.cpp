@@ -15,7 +15,7 @@
 namespace bp {
 namespace {
 
-using namespace bp::testing;
+using namespace bp::test;
 
 /// What `form` appends to an empty text.
 template <class F>

@@ -13,7 +13,7 @@
 namespace bp {
 namespace {
 
-using namespace bp::testing;
+using namespace bp::test;
 
 /// The entries combined into one dump, as the node capabilities combine them.
 ApplicationLog combined(const std::vector<ApplicationLog>& entries) {

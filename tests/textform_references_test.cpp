@@ -12,7 +12,7 @@
 namespace bp {
 namespace {
 
-using namespace bp::testing;
+using namespace bp::test;
 
 /// The message of a note: the quoted prefix and form.
 std::string note(std::string_view prefix, const ConnectionOverSomething& c) {

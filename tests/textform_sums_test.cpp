@@ -13,7 +13,7 @@
 namespace bp {
 namespace {
 
-using namespace bp::testing;
+using namespace bp::test;
 
 TEST(TextformSums, EdgeCasesAndExamples) {
   const Meaningfull r1 = IsRandomNext({"r1"});

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace bp::testing {
+namespace bp::test {
 
 /// What `form` gives at `prec` with nothing after it.
 template <class T, class Form>
@@ -36,4 +36,4 @@ inline void expectRows(const std::vector<Row>& rows) {
   for (const Row& row : rows) EXPECT_EQ(row.got, row.want) << row.what;
 }
 
-}  // namespace bp::testing
+}  // namespace bp::test

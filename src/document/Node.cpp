@@ -13,20 +13,11 @@ std::optional<std::string_view> attribute(const std::vector<Attribute>& attribut
 void appendTextOf(const Node& n, std::string& out) {
   if (const Text* t = std::get_if<Text>(&n)) {
     out += t->text;
-  } else if (const Element* e = asElement(n)) {
-    // Iterative walk: deep documents must not exhaust the stack.
-    std::vector<std::pair<const Element*, std::size_t>> stack{{e, 0}};
-    while (!stack.empty()) {
-      auto& [el, i] = stack.back();
-      if (i == el->children.size()) {
-        stack.pop_back();
-        continue;
-      }
-      const Node& child = el->children[i++];
-      if (const Text* t = std::get_if<Text>(&child)) out += t->text;
-      else if (const Element* ce = asElement(child)) stack.emplace_back(ce, 0);
-    }
+    return;
   }
+  DescendantWalk().below(n, [&out](const Node& d) {
+    if (const Text* t = std::get_if<Text>(&d)) out += t->text;
+  });
 }
 
 std::string textOf(const Node& n) {

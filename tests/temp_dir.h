@@ -1,5 +1,6 @@
 #pragma once
-// What the end-to-end tests share: a temporary working directory and runs of the built program.
+// A fresh temporary directory for one test: files written and read in it, and runs of the built
+// program inside it. Every test that needs a directory of its own takes one of these.
 
 #include <sys/wait.h>
 
@@ -7,9 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
-namespace bp::testing {
+namespace bp::test {
 
 namespace fs = std::filesystem;
 
@@ -30,21 +32,32 @@ struct RunResult {
   std::string out, err;
 };
 
-/// A fresh temporary directory, removed with everything in it at the end.
+/// A fresh directory under the system's temporary directory, of a name no other run shares,
+/// removed with everything in it at the end.
 class TempDir {
  public:
   explicit TempDir(const std::string& prefix) {
     std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    dir_ = mkdtemp(pattern.data());
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary directory from " + pattern);
+    dir_ = pattern;
   }
-  ~TempDir() { fs::remove_all(dir_); }
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
   const fs::path& dir() const { return dir_; }
+  /// The path of the file `name` inside the directory, as text.
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
   bool exists(const std::string& name) const { return fs::exists(dir_ / name); }
   std::string read(const std::string& name) const { return readText(dir_ / name); }
-  void write(const std::string& name, const std::string& bytes) const { writeText(dir_ / name, bytes); }
+  /// Writes `bytes` as the whole content of the file `name` inside the directory; gives its path.
+  std::string write(const std::string& name, const std::string& bytes) const {
+    writeText(dir_ / name, bytes);
+    return path(name);
+  }
 
   /// Runs the built program with `args` inside the directory; its output is caught beside it.
   RunResult run(const std::string& args = "settings.json") const {
@@ -73,4 +86,4 @@ class TempDir {
   fs::path dir_;
 };
 
-}  // namespace bp::testing
+}  // namespace bp::test
