@@ -76,6 +76,17 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
+/// The edits that move `element` of `file` to the end of its page, as Arrange > Bring to Front does.
+std::vector<Edit> bringToFront(const std::string& file, const std::string& element) {
+  return {{file, element, ""}, {file, "   </draw:page>", element + "   </draw:page>"}};
+}
+
+/// The edits that move `element` of `file` to the start of its page, as Arrange > Send to Back does.
+std::vector<Edit> sendToBack(const std::string& file, const std::string& element) {
+  const std::string pageStart = "draw:master-page-name=\"Default\">\n";
+  return {{file, element, ""}, {file, pageStart, pageStart + element}};
+}
+
 const std::string hallDisplay =
     "<data value='content_id5'>You stand in the <b>hall</b>.</data>"
     "<data value='option_id2id4'>Open the door</data><data value='option_id3id10'>Go upstairs</data>";
@@ -99,8 +110,15 @@ TEST(AuthoringEndToEnd, FirstStoryPage) {
 }
 
 // A branch is one way into a scene: a direct connector from a scene, or a goto. The page shows the
-// branch of a direct connector first; without one, the goto branch of the smallest scene id.
+// branch of a direct connector first; without one, the goto branch of the smallest scene id; the
+// others follow by scene id, then goto id, as texts. A goto leads where its first connector in the
+// file leads.
 TEST(AuthoringEndToEnd, BranchesAreTheWaysIntoScenes) {
+  // South's second connector, to the sea.
+  const std::string seaConnector =
+      R"(    <draw:connector draw:style-name="gr5" draw:text-style-name="P1" draw:layer="layout" draw:type="line" )"
+      R"(svg:x1="5.5cm" svg:y1="9.1cm" svg:x2="20cm" svg:y2="11.5cm" draw:start-shape="id5" draw:end-shape="id10" )"
+      R"(svg:d="M5500 9100L20000 11500" svg:viewBox="0 0 14501 2401">)" "\n     <text:p/>\n    </draw:connector>\n";
   struct Row {
     const char* rule;
     const char* drawing;
@@ -123,6 +141,22 @@ TEST(AuthoringEndToEnd, BranchesAreTheWaysIntoScenes) {
        "A quiet garden."},
       {"start -> hall -> cellar, both direct: the cellar is shown first, and it is no option of the hall", "direct.fodg",
        {}, {"id3", "id2"}, "<data value='content_id3'>The cellar.</data>", "<param value='id3'>"},
+      {"goto ids compare as texts: Anywhere renamed id17 comes before id3 into the road",
+       "options.fodg",
+       {{"options.fodg", "xml:id=\"id7\" draw:id=\"id7\"", "xml:id=\"id17\" draw:id=\"id17\""},
+        {"options.fodg", "draw:end-shape=\"id7\"", "draw:end-shape=\"id17\""},
+        {"options.fodg", "draw:start-shape=\"id7\"", "draw:start-shape=\"id17\""}},
+       {"id2", "id8id2", "id17id9", "id3id9", "id4id9", "id5id9", "id6id9"},
+       "<data value='content_id2'>A crossroads.</data><data value='option_id17id9'>Anywhere</data>"
+       "<data value='option_id4id9'>North-west</data><data value='option_id3id9'>North-east</data>"
+       "<data value='option_id6id9'>Middle</data><data value='option_id5id9'>South</data>",
+       "id7id9"},
+      {"South's connector to the sea sent to back, so first in the file: South leads to the sea", "options.fodg",
+       sendToBack("options.fodg", seaConnector), {"id2", "id5id10", "id8id2", "id3id9", "id4id9", "id6id9", "id7id9"},
+       "<data value='content_id2'>A crossroads.</data><data value='option_id7id9'>Anywhere</data>"
+       "<data value='option_id4id9'>North-west</data><data value='option_id3id9'>North-east</data>"
+       "<data value='option_id6id9'>Middle</data><data value='option_id5id10'>South</data>",
+       "id5id9"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.rule);
@@ -156,6 +190,11 @@ TEST(AuthoringEndToEnd, OptionsFollowTheGotoPositions) {
 // Gotos whose shape texts are the same are one goto: the first in the file. Its option text and its
 // position count; it leads where the first connector leaving any of them leads.
 TEST(AuthoringEndToEnd, GotosWithOneMarkAreOne) {
+  const std::string knock =
+      R"(    <draw:ellipse draw:name="g_knock" draw:style-name="gr3" draw:text-style-name="P3" xml:id="id3" draw:id="id3" )"
+      R"(draw:layer="layout" svg:width="4.5cm" svg:height="2.2cm" svg:x="8cm" svg:y="8cm">)"
+      "\n     <svg:title>goto</svg:title>\n     <svg:desc>Knock</svg:desc>\n     <text:p>inside</text:p>\n"
+      "    </draw:ellipse>\n";
   struct Row {
     const char* rule;
     std::vector<Edit> edits;
@@ -177,6 +216,13 @@ TEST(AuthoringEndToEnd, GotosWithOneMarkAreOne) {
        "<data value='content_id2'>A locked door.</data><data value='option_id7id8'>Ring the bell</data>"
        "<data value='option_id4id5'>Run away</data>",
        {}},
+      {"Knock brought to front, so last in the file: Ring the bell stands for both, above Run away; the group "
+       "still leads inside, where the first of its connectors in the file leads",
+       bringToFront("marks.fodg", knock),
+       {"id2", "id4id5", "id7id6"},
+       "<data value='content_id2'>A locked door.</data><data value='option_id7id6'>Ring the bell</data>"
+       "<data value='option_id4id5'>Run away</data>",
+       {"Knock", "A hidden room."}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.rule);
@@ -228,6 +274,10 @@ TEST(AuthoringEndToEnd, DescriptionsAreHtml) {
       {"markup typed into the description", "A &lt;i&gt;quiet&lt;/i&gt; garden.", "A <i>quiet</i> garden."},
       {"&lt; and &gt; typed as text work as < and >", "A &amp;lt;i&amp;gt;quiet&amp;lt;/i&amp;gt; garden.",
        "A <i>quiet</i> garden."},
+      {"3 &lt; 4 typed as text stays a less-than sign", "3 &amp;lt; 4", "3 &lt; 4"},
+      {"so does 3 < 4 typed, and a < before a digit", "3 &lt; 4, 3 &lt;4", "3 &lt; 4, 3 &lt;4"},
+      {"&#60; typed shows a tag as text", "&amp;#60;b&gt; is bold", "&lt;b&gt; is bold"},
+      {"&amp;lt; typed shows &lt;", "&amp;amp;lt;b&amp;amp;gt;", "&amp;lt;b&amp;gt;"},
       {"a stray end tag", "A quiet&lt;/i&gt; garden.",
        "id2id4:1:8: end tag &lt;/i&gt; closes no open elementA quiet&lt;/i&gt; garden."},
   };
@@ -359,6 +409,103 @@ TEST(AuthoringEndToEnd, DebugLogShowsItsBlocksInOrder) {
   ASSERT_EQ(all.status, 0) << all.err;
   EXPECT_EQ(lines(all.out).size(), 255u);
   EXPECT_EQ(all.out.size(), 36128u);
+}
+
+// What the dumps of the debug log show of each shape, field by field: scenes, gotos and random-next
+// shapes twice, as linked and as first read; a group of gotos with one mark once per member, as
+// linked, and once merged (its texts joined, the last one's first); connector ends that named a later
+// goto of the group name its first.
+TEST(AuthoringEndToEnd, DebugDumpsShowTheShapesFieldByField) {
+  enum Dump : std::size_t { scenes, gotos, connectors, randomNext };
+  struct Row {
+    const char* rule;
+    const char* drawing;
+    Dump dump;
+    std::string text;
+    bool whole;  // the dump's whole line, or a part of it
+  };
+  const std::vector<Row> rows = {
+      {"the ledge as linked, with its ways and attachments, then as first read", "extras.fodg", scenes,
+       R"(\n - BN {_bn_name = \"id4\", _bn_textRelated = [], _bn_branchRelated = [ConnectionOverGoto (GR \"id5\") )"
+       R"((BNR \"id6\"),ConnectionOverGoto (GR \"id3\") (BNR \"id4\")], _bn_content = \"On the ledge.\", )"
+       R"(_bn_displayOnNewPage = True, _bn_altContent = Just (ACR \"id7\"), _bn_randomNext = True, )"
+       R"(_bn_autoContinue = Just (AUCR \"id8\")}\n\n - BN {_bn_name = \"id4\", _bn_textRelated = [], )"
+       R"(_bn_branchRelated = [], _bn_content = \"On the ledge.\", _bn_displayOnNewPage = False, )"
+       R"(_bn_altContent = Nothing, _bn_randomNext = False, _bn_autoContinue = Nothing}\n\n)",
+       false},
+      {"the hall's content filled from the fill-in it is connected to; as first read, unfilled", "fillins.fodg", scenes,
+       R"(_bn_textRelated = [TxR \"id3\"], _bn_branchRelated = [ConnectionOverGoto (GR \"id4\") (BNR \"id5\")], )"
+       R"(_bn_content = \"Hello Anna.\", _bn_displayOnNewPage = False, _bn_altContent = Just (ACR \"id7\"), )"
+       R"(_bn_randomNext = False, _bn_autoContinue = Nothing}\n\n - BN {_bn_name = \"id2\", _bn_textRelated = [], )"
+       R"(_bn_branchRelated = [], _bn_content = \"Hello ${hero}.\")",
+       false},
+      {"a goto twice: filled as linked, unfilled as first read", "fillins.fodg", gotos,
+       R"("\n - G {_g_option = \"Follow Anna\", _g_related = [TxR \"id3\"], _g_id = \"id4\", _g_mark = Nothing, )"
+       R"(_g_position = Just (Point {_pt_x = 8.0, _pt_y = 1.0})}\n\n - G {_g_option = \"Follow ${hero}\", )"
+       R"(_g_related = [], _g_id = \"id4\", _g_mark = Nothing, _g_position = Just (Point {_pt_x = 8.0, _pt_y = 1.0})}\n")",
+       true},
+      {"Knock and Ring the bell: merged under Knock's id at Ring the bell's place, each also alone; Run away twice",
+       "marks.fodg", gotos,
+       R"("\n - G {_g_option = \"Ring the bellKnock\", _g_related = [], _g_id = \"id3\", _g_mark = Just \"inside\", )"
+       R"(_g_position = Just (Point {_pt_x = 8.0, _pt_y = 2.0})}\n\n - G {_g_option = \"Ring the bell\", _g_related = [], )"
+       R"(_g_id = \"id7\", _g_mark = Just \"inside\", _g_position = Just (Point {_pt_x = 8.0, _pt_y = 2.0})}\n)"
+       R"(\n - G {_g_option = \"Run away\", _g_related = [], _g_id = \"id4\", _g_mark = Nothing, )"
+       R"(_g_position = Just (Point {_pt_x = 8.0, _pt_y = 5.0})}\n\n - G {_g_option = \"Run away\", _g_related = [], )"
+       R"(_g_id = \"id4\", _g_mark = Nothing, _g_position = Just (Point {_pt_x = 8.0, _pt_y = 5.0})}\n)"
+       R"(\n - G {_g_option = \"Knock\", _g_related = [], _g_id = \"id3\", _g_mark = Just \"inside\", )"
+       R"(_g_position = Just (Point {_pt_x = 8.0, _pt_y = 8.0})}\n")",
+       true},
+      {"the connectors drawn to and from Ring the bell name Knock", "marks.fodg", connectors,
+       R"("Cn {_cn_start = \"id1\", _cn_end = \"id2\"}\nCn {_cn_start = \"id2\", _cn_end = \"id3\"}\n)"
+       R"(Cn {_cn_start = \"id2\", _cn_end = \"id4\"}\nCn {_cn_start = \"id4\", _cn_end = \"id5\"}\n)"
+       R"(Cn {_cn_start = \"id3\", _cn_end = \"id6\"}\nCn {_cn_start = \"id3\", _cn_end = \"id8\"}\n")",
+       true},
+      {"a random-next shape twice", "extras.fodg", randomNext,
+       R"("\n - RandomNext {_rndnxt_id = \"id10\"}\n\n - RandomNext {_rndnxt_id = \"id10\"}\n\n")", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.rule);
+    Desk desk;
+    RunResult r = desk.convert(row.drawing, "[\"all\"]");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> log = lines(r.out);
+    ASSERT_GT(log.size(), static_cast<std::size_t>(row.dump));
+    const std::string& line = log[row.dump];
+    if (row.whole) {
+      EXPECT_EQ(line, row.text);
+    } else {
+      EXPECT_NE(line.find(row.text), std::string::npos) << line;
+    }
+  }
+}
+
+// A drawing or a template that does not parse ends with status 0, as a conversion does, and leaves an
+// earlier page as it was; the README's line for scripts tells the two apart by "can't parse".
+TEST(AuthoringEndToEnd, ScriptsTellCantParseFromAConversion) {
+  const std::string readmeLine =
+      "branchpage settings.json >run.log && ! grep -qx \"can't parse\" run.log && echo converted";
+  struct Row {
+    const char* rule;
+    std::vector<Edit> edits;
+    bool converts;
+  };
+  const std::vector<Row> rows = {
+      {"the first story", {}, true},
+      {"a drawing cut short", {{"start.fodg", "</office:document>", ""}}, false},
+      {"a template with a stray end tag", {{"template.html", "</html>", "</html></i>"}}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.rule);
+    Desk desk;
+    for (const Edit& e : row.edits) desk.apply(e);
+    desk.write("settings.json", R"({"inputFile": "start.fodg", "templateFile": "template.html", "verbosity": []})");
+    desk.write("start.fodg.html", "an earlier page");
+    RunResult r = desk.runShell(readmeLine);
+    EXPECT_EQ(r.out, row.converts ? "converted\n" : "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(desk.read("run.log"), row.converts ? "" : "can't parse\n");
+    EXPECT_EQ(desk.read("start.fodg.html") == "an earlier page", !row.converts);
+  }
 }
 
 // Settings that cannot be read fall back to the defaults without a word: a drawing that cannot be
