@@ -863,7 +863,7 @@ std::string manyFillInsDrawing(int count) {
 }
 
 /// A run that must convert: status 0, nothing on standard error, a new page.
-void expectConverted(const Box& box, const bp::testing::RunResult& r, const std::string& page) {
+void expectConverted(const Box& box, const bp::test::RunResult& r, const std::string& page) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_NE(box.read(page), earlierPage);
@@ -892,7 +892,7 @@ TEST(RobustnessEndToEnd, EachLinkedFileIsReadOnceWhateverNamesLinkIt) {
     box.write("body.html", "<html><body><p>" + body + "</p></body></html>");
     box.write("links.fodg", manyLinksDrawing(200, "body.html"));
     box.settings("links.fodg");
-    const bp::testing::RunResult r = box.runShell(memoryLimit(400) + "branchpage settings.json");
+    const bp::test::RunResult r = box.runShell(memoryLimit(400) + "branchpage settings.json");
     expectConverted(box, r, "links.fodg.html");
     EXPECT_EQ(occurrences(box.read("links.fodg.html"), body), 2u);  // the branch and its display
   }
@@ -902,7 +902,7 @@ TEST(RobustnessEndToEnd, EachLinkedFileIsReadOnceWhateverNamesLinkIt) {
     std::string d = manyLinksDrawing(4000, "links.fodg");
     box.write("links.fodg", d);
     box.settings("links.fodg");
-    const bp::testing::RunResult r = box.runShell("timeout 20 branchpage settings.json");
+    const bp::test::RunResult r = box.runShell("timeout 20 branchpage settings.json");
     expectConverted(box, r, "links.fodg.html");
   }
   // A file the reader rejects prints its message for every fill-in that links it, under the name
@@ -912,7 +912,7 @@ TEST(RobustnessEndToEnd, EachLinkedFileIsReadOnceWhateverNamesLinkIt) {
     box.write("broken.html", "<html><body><p cl");
     box.write("links.fodg", manyLinksDrawing(3, "broken.html"));
     box.settings("links.fodg");
-    const bp::testing::RunResult r = box.run();
+    const bp::test::RunResult r = box.run();
     expectConverted(box, r, "links.fodg.html");
     EXPECT_EQ(r.out, "broken.html:1:13: tag <p> still open at the end of the input\n"
                      "./broken.html:1:13: tag <p> still open at the end of the input\n"
@@ -955,7 +955,7 @@ TEST(RobustnessEndToEnd, FillingFailsOnlyPastItsCeiling) {
                         connector("n", "n") + fillInShape("tb", "b", "", std::string(11000, 'b')) + connector("tb", "n") +
                         fillInShape("ta", "a", "", repeated("${b}", 100)) + connector("ta", "n")));
     box.settings("nested.fodg");
-    const bp::testing::RunResult r = box.run();
+    const bp::test::RunResult r = box.run();
     expectConverted(box, r, "nested.fodg.html");
     EXPECT_GT(box.read("nested.fodg.html").size(), 1100000u);
   }
@@ -966,7 +966,7 @@ TEST(RobustnessEndToEnd, FillingFailsOnlyPastItsCeiling) {
                         "</svg:desc></draw:rect>\n" + connector("n", "n") + fillInShape("ta", "a", "", std::string(2000, 'a')) +
                         connector("ta", "n")));
     box.settings("small.fodg");
-    const bp::testing::RunResult r = box.run();
+    const bp::test::RunResult r = box.run();
     expectConverted(box, r, "small.fodg.html");
     EXPECT_GT(box.read("small.fodg.html").size(), 4000000u);
   }
@@ -986,7 +986,7 @@ TEST(RobustnessEndToEnd, ManyFillInsOfOneTextFillInOnePass) {
   Box box;
   box.write("many.fodg", manyFillInsDrawing(40000));
   box.settings("many.fodg");
-  const bp::testing::RunResult r = box.runShell("timeout 15 branchpage settings.json");
+  const bp::test::RunResult r = box.runShell("timeout 15 branchpage settings.json");
   expectConverted(box, r, "many.fodg.html");
   const std::string page = box.read("many.fodg.html");
   EXPECT_NE(page.find("value 0 value 1 value 2 "), std::string::npos);
@@ -1048,13 +1048,13 @@ TEST(RobustnessEndToEnd, EveryPagePathTheSystemAcceptsConverts) {
   ASSERT_EQ((name + ".html").size(), 4087u);
   ASSERT_EQ(box.runShell("mkdir -p '" + relative + "' && cp drawing.fodg '" + name + "'").status, 0);
   box.settings(name);
-  const bp::testing::RunResult r = box.run();
+  const bp::test::RunResult r = box.run();
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   std::string into;  // one directory at a time, physically: the shell would spell the whole path
   for (std::size_t at = 0; at < relative.size(); at = relative.find('/', at) + 1)
     into += "cd -P '" + relative.substr(at, relative.find('/', at) - at) + "' && ";
-  const bp::testing::RunResult listed = box.runShell(into + "ls -A && wc -c < '" + file + ".html'");
+  const bp::test::RunResult listed = box.runShell(into + "ls -A && wc -c < '" + file + ".html'");
   std::istringstream lines(listed.out);
   std::string first, second, size;
   std::getline(lines, first);
