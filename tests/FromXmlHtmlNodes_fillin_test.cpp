@@ -7,7 +7,7 @@
 
 #include <sys/stat.h>
 
-#include "FromXmlHtmlNodes/FillInLoading.h"
+#include "FromXmlHtmlNodes/LinkedFiles.h"
 #include "base/Failure.h"
 #include "temp_dir.h"
 

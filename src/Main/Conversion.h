@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "Main/FillInLoading.h"
+#include "Main/FillInMapLoading.h"
 #include "assembly/ShapeSelection.h"
 #include "document/Node.h"
 #include "model/Settings.h"

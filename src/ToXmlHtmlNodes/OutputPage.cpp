@@ -21,9 +21,9 @@ BranchMap optionBranches(const Branch& first, const std::vector<const Branch*>& 
 
 /// Writes the page while the template is walked: each placeholder's new children are made one at
 /// a time as they are written, so the page is never held whole.
-class PageWriter : public TemplateVisitor {
+class FilledTemplateWriter : public TemplateVisitor {
  public:
-  PageWriter(doc::HtmlWriter& out, const std::vector<const Branch*>& branches) : out_(out), branches_(branches) {}
+  FilledTemplateWriter(doc::HtmlWriter& out, const std::vector<const Branch*>& branches) : out_(out), branches_(branches) {}
   void keep(const doc::Node& n) override { out_.node(n); }
   void enter(const doc::Element& e) override { out_.open(e, doc::childKindsOf(e.children)); }
   void leave(const doc::Element& e) override { out_.close(e); }
@@ -69,7 +69,7 @@ void renderFilledTemplate(const doc::Document& tmpl, const std::vector<std::opti
     if (b) present.push_back(&*b);
   doc::HtmlWriter out(sink);
   out.doctype(tmpl.doctype);
-  PageWriter writer(out, present);
+  FilledTemplateWriter writer(out, present);
   walkTemplate(tmpl.nodes, {dataName, displayId}, writer);
   out.flush();
 }

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "FromXmlHtmlNodes/FillInLoading.h"
+#include "FromXmlHtmlNodes/LinkedFiles.h"
 #include "model/NodeMaps.h"
 
 namespace bp {

@@ -1,4 +1,4 @@
-#include "Main/FillInLoading.h"
+#include "Main/FillInMapLoading.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "FromXmlHtmlNodes/FillInLoading.h"
+#include "FromXmlHtmlNodes/LinkedFiles.h"
 
 #include <string>
 
