@@ -103,6 +103,20 @@ std::string withParagraph(std::string element, const std::string& text) {
   return element;
 }
 
+/// The element with its description set to `text`, added after its title when it has none.
+std::string withDescription(std::string element, const std::string& text) {
+  const std::size_t open = element.find("<svg:desc>");
+  if (open != std::string::npos) {
+    const std::size_t from = open + 10;
+    element.replace(from, element.find("</svg:desc>", from) - from, text);
+    return element;
+  }
+  const std::size_t title = element.find("</svg:title>");
+  if (title == std::string::npos) throw std::runtime_error("story: a shape without a title");
+  element.insert(title + 12, "<svg:desc>" + text + "</svg:desc>");
+  return element;
+}
+
 /// The element with `suffix` added to the text of its first paragraph.
 std::string withParagraphSuffix(std::string element, const std::string& suffix) {
   const std::size_t open = element.find("<text:p");
@@ -220,23 +234,77 @@ std::string shapeDescription(Shape s) {
   return "?";
 }
 
-std::string unusualDrawing(const StoryParts& story, Shape s, int n) {
-  const std::string& scene =
-      firstChild(story, [](const std::string& c) { return titled(c, "node") && c.find("${") == std::string::npos; }, "scene");
-  const std::string& gotoShape = firstChild(story, [](const std::string& c) { return titled(c, "goto"); }, "goto");
-  const std::string& connector =
-      firstChild(story, [](const std::string& c) { return c.find("<draw:connector ") != std::string::npos; }, "connector");
+namespace {
 
-  auto id = [](long k) { return "id" + std::to_string(k); };
-  auto sceneWith = [&](const std::string& sceneId) {
+/// The story's elements that the generated drawings are made of, with their ids and texts set.
+struct StoryElements {
+  const std::string& scene;
+  const std::string& gotoShape;
+  const std::string& fillIn;
+  const std::string& connector;
+
+  explicit StoryElements(const StoryParts& story)
+      : scene(firstChild(story, [](const std::string& c) { return titled(c, "node") && c.find("${") == std::string::npos; },
+                         "scene")),
+        gotoShape(firstChild(story, [](const std::string& c) { return titled(c, "goto"); }, "goto")),
+        fillIn(firstChild(story, [](const std::string& c) { return titled(c, "text"); }, "fill-in")),
+        connector(firstChild(story, [](const std::string& c) { return c.find("<draw:connector ") != std::string::npos; },
+                             "connector")) {}
+
+  static std::string id(long k) { return "id" + std::to_string(k); }
+  std::string sceneWith(const std::string& sceneId) const {
     return withAttribute(withAttribute(scene, "draw:id", sceneId), "xml:id", sceneId);
-  };
-  auto gotoWith = [&](const std::string& gotoId, const std::string& mark) {
+  }
+  std::string gotoWith(const std::string& gotoId, const std::string& mark) const {
     return withParagraph(withAttribute(withAttribute(gotoShape, "draw:id", gotoId), "xml:id", gotoId), mark);
-  };
-  auto connect = [&](const std::string& from, const std::string& to) {
+  }
+  /// A fill-in named `name` with the text `text`, linking `link` unless it is empty.
+  std::string fillInWith(const std::string& fillInId, const std::string& name, const std::string& text,
+                         const std::string& link) const {
+    std::string e = withParagraph(
+        withAttribute(withAttribute(withAttribute(fillIn, "draw:id", fillInId), "xml:id", fillInId), "draw:name", name), text);
+    return link.empty() ? e : withDescription(std::move(e), link);
+  }
+  std::string connect(const std::string& from, const std::string& to) const {
     return withAttribute(withAttribute(connector, "draw:start-shape", from), "draw:end-shape", to);
-  };
+  }
+};
+
+}  // namespace
+
+std::string fillingDrawing(const StoryParts& story, Filling f, int n, const std::string& link) {
+  const StoryElements e(story);
+  const std::string scene = StoryElements::id(1);
+  std::string text, shapes, connectors = e.connect(scene, scene);
+  for (int i = 0; i < n; ++i) {
+    const std::string fillInId = StoryElements::id(2 + i), name = "p" + std::to_string(i);
+    switch (f) {
+      case Filling::Links:
+        shapes += e.fillInWith(fillInId, "linked", "its own text", link);
+        break;
+      case Filling::OwnTexts:
+        text += "${" + name + "} ";
+        shapes += e.fillInWith(fillInId, name, "value " + std::to_string(i), "");
+        break;
+      case Filling::Doubling:
+        text += "${" + name + "}${" + name + "}";
+        break;
+    }
+    connectors += e.connect(fillInId, scene);
+  }
+  if (f == Filling::Links) text = "Linked: ${linked}";
+  if (f == Filling::Doubling)
+    for (int i = 0; i < n; ++i) shapes += e.fillInWith(StoryElements::id(2 + i), "p" + std::to_string(i), text, "");
+  const std::string all = withDescription(e.sceneWith(scene), text) + shapes + connectors;
+  return withObjectCount(story.head, std::size_t(2 * n + 2)) + all + story.tail;
+}
+
+std::string unusualDrawing(const StoryParts& story, Shape s, int n) {
+  const StoryElements e(story);
+  const auto id = StoryElements::id;
+  const auto sceneWith = [&](const std::string& sceneId) { return e.sceneWith(sceneId); };
+  const auto gotoWith = [&](const std::string& gotoId, const std::string& mark) { return e.gotoWith(gotoId, mark); };
+  const auto connect = [&](const std::string& from, const std::string& to) { return e.connect(from, to); };
 
   std::string shapes, connectors;
   std::size_t objects = 0;

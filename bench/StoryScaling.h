@@ -52,4 +52,16 @@ std::string shapeDescription(Shape s);
 /// scene, goto and connector elements.
 std::string unusualDrawing(const StoryParts& story, Shape s, int n);
 
+/// The drawings of linked files and placeholder filling, each with `n` fill-ins connected to one
+/// scene that leads to itself.
+enum class Filling {
+  Links,     ///< n fill-ins linking one file, the scene showing the first one's placeholder
+  OwnTexts,  ///< the scene naming n placeholders, each filled by a fill-in of its own
+  Doubling,  ///< n fill-ins each holding every placeholder twice, as the scene does: each doubles the text
+};
+
+/// The drawing of filling `f` with `n` fill-ins, linking `link` (for Links), made of the story's own
+/// head, tail, scene, fill-in and connector elements.
+std::string fillingDrawing(const StoryParts& story, Filling f, int n, const std::string& link = "");
+
 }  // namespace bp::bench

@@ -45,7 +45,7 @@ namespace {
 // ---- The drawings ----
 
 /// What a drawing is made of.
-enum class Kind { Story, Unusual, Ordinary };
+enum class Kind { Story, Unusual, Ordinary, Filled };
 
 /// One drawing of the benchmark, by its file stem.
 struct Drawing {
@@ -53,7 +53,10 @@ struct Drawing {
   Kind kind = Kind::Story;
   int scenes = 0;            // Story: at least this many scenes
   Shape shape{};             // Unusual, and the shape an Ordinary drawing matches in size
-  int n = 0;                 // Unusual and Ordinary: the shape's repeated elements
+  int n = 0;                 // Unusual and Ordinary: the shape's repeated elements; Filled: its fill-ins
+  Filling filling{};         // Filled: how its fill-ins fill
+  std::string link = "";     // Filled with links: the file they link
+  int status = 0;            // the exit status of a run that goes as it should
 };
 
 /// The scaled story drawings the conversion is set against xmllint on.
@@ -62,6 +65,18 @@ constexpr int kStoryScenes[] = {10000, 50000};
 constexpr int kLogScenes = 2000;
 /// The sizes of the unusual shapes.
 constexpr int kShapeSizes[] = {20000, 80000};
+/// The fill-ins linking one file of the size of kLinkedStoryBytes (a copy of the story).
+constexpr int kLinkCounts[] = {1000, 4000};
+constexpr std::size_t kLinkedStoryBytes = 930000;
+constexpr const char* kLinkedStory = "linked-story.fodg";
+/// The fill-ins of one scene's text, each filling a placeholder of its own.
+constexpr int kOwnTextCounts[] = {10000, 40000};
+/// The fill-ins linking one file whose body holds kSharedBodyBytes of text.
+constexpr int kSharedBodyLinks = 200;
+constexpr std::size_t kSharedBodyBytes = 5000000;
+constexpr const char* kSharedBody = "shared-body.html";
+/// The fill-ins doubling each other's placeholders: the filled text passes its ceiling.
+constexpr int kDoublingFillIns = 16;
 /// Longest a single run may take; a slower one is cut off and reported as such.
 constexpr double kTimeoutSeconds = 60;
 
@@ -70,6 +85,10 @@ std::string thousands(int n) { return std::to_string(n / 1000) + "k"; }
 
 std::string storyName(int scenes) { return "story-" + thousands(scenes); }
 std::string shapeFile(Shape s, int n) { return shapeName(s) + "-" + thousands(n); }
+std::string linksName(int n) { return "links-" + thousands(n); }
+std::string ownTextsName(int n) { return "own-texts-" + thousands(n); }
+const std::string sharedBodyName = "shared-body-" + std::to_string(kSharedBodyLinks);
+const std::string doublingName = "doubling-" + std::to_string(kDoublingFillIns);
 std::string ordinaryName(Shape s, int n) { return "ordinary-" + shapeFile(s, n); }
 
 /// Every drawing, in the order they are measured.
@@ -82,6 +101,10 @@ std::vector<Drawing> allDrawings() {
       all.push_back({shapeFile(s, n), Kind::Unusual, 0, s, n});
       all.push_back({ordinaryName(s, n), Kind::Ordinary, 0, s, n});
     }
+  for (int n : kLinkCounts) all.push_back({linksName(n), Kind::Filled, 0, {}, n, Filling::Links, kLinkedStory});
+  for (int n : kOwnTextCounts) all.push_back({ownTextsName(n), Kind::Filled, 0, {}, n, Filling::OwnTexts});
+  all.push_back({sharedBodyName, Kind::Filled, 0, {}, kSharedBodyLinks, Filling::Links, kSharedBody});
+  all.push_back({doublingName, Kind::Filled, 0, {}, kDoublingFillIns, Filling::Doubling, "", 1});
   return all;
 }
 
@@ -94,6 +117,11 @@ int generate(const fs::path& dir, const fs::path& storyDir) {
   fs::create_directories(dir);
   const StoryParts story = splitStory(bp::doc::readFileBytes((storyDir / "drawing.fodg").string(), "story"));
   writeWhole(dir / templateFileName, bp::doc::readFileBytes((storyDir / "template.html").string(), "template"));
+  // The files the fill-ins link: a copy of the story, and a page whose body holds one long text.
+  writeWhole(dir / kLinkedStory, scaledStory(story, copiesForSize(story, kLinkedStoryBytes)));
+  std::string body;
+  while (body.size() < kSharedBodyBytes) body += "A long text that two hundred fill-ins link. ";
+  writeWhole(dir / kSharedBody, "<html><body><p>" + body + "</p></body></html>");
   std::map<std::string, std::size_t> sizes;
   for (const Drawing& d : allDrawings()) {
     std::string text;
@@ -108,6 +136,7 @@ int generate(const fs::path& dir, const fs::path& storyDir) {
         copies = copiesForSize(story, sizes.at(shapeFile(d.shape, d.n)));
         text = scaledStory(story, copies);
         break;
+      case Kind::Filled: text = fillingDrawing(story, d.filling, d.n, d.link); break;
     }
     sizes[d.name] = text.size();
     writeWhole(dir / drawingFile(d), text);
@@ -139,16 +168,16 @@ int writeOne(const fs::path& storyDir, const std::string& kind, int n, const fs:
 
 /// How one run of a command went.
 struct Run {
-  bool ok = false;        // exited with status 0 in time
+  bool ok = false;        // exited with the expected status in time
   bool timedOut = false;
   double seconds = 0;     // wall time
   double peakMb = 0;      // maximum resident set size
 };
 
 /// Runs `argv` in the directory `dir`, standard output to `out` and standard error to /dev/null;
-/// cuts it off after kTimeoutSeconds. The child is forked from this small process, whose own
+/// cuts it off after kTimeoutSeconds; it goes as it should when it exits with `expected`. The child is forked from this small process, whose own
 /// resident pages it counts in its peak; `floorMb` reports what a child that does nothing shows.
-Run runCommand(const std::vector<std::string>& argv, const fs::path& dir, const std::string& out) {
+Run runCommand(const std::vector<std::string>& argv, const fs::path& dir, const std::string& out, int expected = 0) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -189,7 +218,7 @@ Run runCommand(const std::vector<std::string>& argv, const fs::path& dir, const 
   }
   r.seconds = elapsed();
   sigprocmask(SIG_SETMASK, &previous, nullptr);
-  r.ok = !r.timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  r.ok = !r.timedOut && WIFEXITED(status) && WEXITSTATUS(status) == expected;
   r.peakMb = double(usage.ru_maxrss) * 1024.0 / 1e6;
   return r;
 }
@@ -267,7 +296,7 @@ int measure(const fs::path& dir, const std::string& branchpage, int rounds) {
       for (Command c : commands) {
         Series& s = series[{d.name, c}];
         if (s.timedOut || s.failed) continue;  // once is enough to know
-        s.add(runCommand(argvOf(d, c), dir, "/dev/null"));
+        s.add(runCommand(argvOf(d, c), dir, "/dev/null", d.status));
       }
     }
   }
@@ -323,6 +352,34 @@ int measure(const fs::path& dir, const std::string& branchpage, int rounds) {
     if (usable[s]) std::printf("| %s | %.2fx %s |\n", shapeDescription(s).c_str(), g, verdict(g <= 5.5));
     else std::printf("| %s | - MISSED |\n", shapeDescription(s).c_str());
   }
+
+  std::printf("\nLinked files and filling, verbosity []:\n\n");
+  std::printf("| drawing | size | branchpage | peak memory |\n|---|---|---|---|\n");
+  for (const Drawing& d : drawings) {
+    if (d.kind != Kind::Filled) continue;
+    const Series& s = at(d.name, Command::Convert);
+    std::printf("| %s | %.2f MB | %s s | %.0f MB |\n", d.name.c_str(), sizeMb(d.name), secondsText(s).c_str(), s.peak());
+  }
+  const auto growth = [&](const std::string& small, const std::string& large, const char* what) {
+    const Series &a = at(small, Command::Convert), &b = at(large, Command::Convert);
+    const double g = b.time() / a.time();
+    if (a.usable() && b.usable()) std::printf("| %s | %.2fx %s |\n", what, g, verdict(g <= 5.5));
+    else std::printf("| %s | - MISSED |\n", what);
+  };
+  std::printf("\nGrowth at 4x the fill-ins (target <= 5.5x):\n\n| shape | growth |\n|---|---|\n");
+  growth(linksName(kLinkCounts[0]), linksName(kLinkCounts[1]),
+         "N fill-ins linking one 930 KB file, 1k to 4k (each file read and parsed once)");
+  growth(ownTextsName(kOwnTextCounts[0]), ownTextsName(kOwnTextCounts[1]),
+         "one scene naming N placeholders, each filled by its own fill-in, 10k to 40k (one pass)");
+  const Series &shared = at(sharedBodyName, Command::Convert), &doubling = at(doublingName, Command::Convert);
+  const double bodyMb = double(fs::file_size(dir / kSharedBody)) / 1e6, sharedRatio = shared.peak() / bodyMb;
+  std::printf("\n| bound | figure | target |\n|---|---|---|\n");
+  std::printf("| %d fill-ins linking one file whose body holds %.0f MB: peak / the file | %.2f %s | <= 4 (the text held once) |\n",
+              kSharedBodyLinks, bodyMb, sharedRatio, verdict(shared.usable() && sharedRatio <= 4));
+  std::printf("| %d fill-ins doubling each other's placeholders, refused at the 256 MiB ceiling: wall | %s s %s | <= 1 s |\n",
+              kDoublingFillIns, secondsText(doubling).c_str(), verdict(doubling.usable() && doubling.time() <= 1));
+  std::printf("| the same: peak memory | %.0f MB %s | < 1024 MB |\n", doubling.peak(),
+              verdict(doubling.usable() && doubling.peak() < 1024));
 
   const Series &loud = at(storyName(kLogScenes), Command::ConvertLoud), &quiet = at(storyName(kLogScenes), Command::Convert);
   const double rate = logMb / loud.time();

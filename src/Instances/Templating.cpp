@@ -1,5 +1,7 @@
 #include "Instances/Templating.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
@@ -15,26 +17,25 @@ FillBudget unlimitedFillBudget() {
   return FillBudget{most, most, ""};
 }
 
-std::size_t occurrences(std::string_view needle, std::string_view text) {
-  if (needle.empty()) return 0;
-  std::size_t count = 0;
-  for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + needle.size()))
-    ++count;
-  return count;
-}
-
 namespace {
 
-/// The length of `text` once `count` occurrences of a needle of `needleSize` bytes are replaced by
-/// `replacementSize` bytes each, or nothing when it is longer than `limit`.
-std::optional<std::size_t> replacedSize(std::size_t textSize, std::size_t count, std::size_t needleSize,
-                                        std::size_t replacementSize, std::size_t limit) {
-  const std::size_t kept = textSize - count * needleSize;
-  if (kept > limit || (count > 0 && replacementSize > (limit - kept) / count)) return std::nullopt;
-  return kept + count * replacementSize;
+/// Where `needle` (not empty) next stands in `text` from `from` on, or npos. glibc's memmem skips
+/// ahead by the needle's pairs of bytes, where a search for its first byte stops at every "$".
+std::size_t findFrom(std::string_view text, std::string_view needle, std::size_t from) {
+  if (from > text.size()) return std::string_view::npos;
+  const void* at = ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+  return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : std::string_view::npos;
 }
 
 }  // namespace
+
+std::size_t occurrences(std::string_view needle, std::string_view text) {
+  if (needle.empty()) return 0;
+  std::size_t count = 0;
+  for (std::size_t at = findFrom(text, needle, 0); at != std::string_view::npos; at = findFrom(text, needle, at + needle.size()))
+    ++count;
+  return count;
+}
 
 std::optional<std::string> replaceAllWithin(std::size_t limit, std::string_view needle, std::string_view replacement,
                                             std::string_view text) {
@@ -42,13 +43,19 @@ std::optional<std::string> replaceAllWithin(std::size_t limit, std::string_view 
     if (text.size() > limit) return std::nullopt;
     return std::string(text);
   }
-  const std::size_t count = occurrences(needle, text);
-  const std::optional<std::size_t> size = replacedSize(text.size(), count, needle.size(), replacement.size(), limit);
-  if (!size) return std::nullopt;
+  // The result's length, known before it is built; a growing text stops being counted once it is too long.
+  const std::size_t growth = replacement.size() > needle.size() ? replacement.size() - needle.size() : 0;
+  const std::size_t shrink = needle.size() - std::min(needle.size(), replacement.size());
+  std::size_t size = text.size();
+  for (std::size_t at = findFrom(text, needle, 0); at != std::string_view::npos; at = findFrom(text, needle, at + needle.size())) {
+    if (growth > limit - std::min(limit, size)) return std::nullopt;
+    size = size + growth - shrink;
+  }
+  if (size > limit) return std::nullopt;
   std::string out;
-  out.reserve(*size);
+  out.reserve(size);
   std::size_t from = 0;
-  for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, from)) {
+  for (std::size_t at = findFrom(text, needle, 0); at != std::string_view::npos; at = findFrom(text, needle, from)) {
     out.append(text, from, at - from);
     out.append(replacement);
     from = at + needle.size();
@@ -175,7 +182,7 @@ std::string substituteFillIns(const std::vector<TextFillIn>& fills, std::string 
   } else {
     for (const TextFillIn& f : fills) {
       const std::string needle = "${" + f._tx_name + "}";
-      if (text.find(needle) == std::string::npos) continue;
+      if (findFrom(text, needle, 0) == std::string_view::npos) continue;
       std::optional<std::string> replaced = replaceAllWithin(budget.left, needle, f._tx_content, text);
       if (!replaced) throw overBudget(budget, &f);
       text = std::move(*replaced);
