@@ -72,7 +72,7 @@ constexpr const char* kLinkedStory = "linked-story.fodg";
 /// The fill-ins of one scene's text, each filling a placeholder of its own.
 constexpr int kOwnTextCounts[] = {10000, 40000};
 /// The fill-ins linking one file whose body holds kSharedBodyBytes of text.
-constexpr int kSharedBodyLinks = 200;
+constexpr int kSharedBodyLinks[] = {20, 200};
 constexpr std::size_t kSharedBodyBytes = 5000000;
 constexpr const char* kSharedBody = "shared-body.html";
 /// The fill-ins doubling each other's placeholders: the filled text passes its ceiling.
@@ -87,7 +87,7 @@ std::string storyName(int scenes) { return "story-" + thousands(scenes); }
 std::string shapeFile(Shape s, int n) { return shapeName(s) + "-" + thousands(n); }
 std::string linksName(int n) { return "links-" + thousands(n); }
 std::string ownTextsName(int n) { return "own-texts-" + thousands(n); }
-const std::string sharedBodyName = "shared-body-" + std::to_string(kSharedBodyLinks);
+std::string sharedBodyName(int n) { return "shared-body-" + std::to_string(n); }
 const std::string doublingName = "doubling-" + std::to_string(kDoublingFillIns);
 std::string ordinaryName(Shape s, int n) { return "ordinary-" + shapeFile(s, n); }
 
@@ -103,7 +103,7 @@ std::vector<Drawing> allDrawings() {
     }
   for (int n : kLinkCounts) all.push_back({linksName(n), Kind::Filled, 0, {}, n, Filling::Links, kLinkedStory});
   for (int n : kOwnTextCounts) all.push_back({ownTextsName(n), Kind::Filled, 0, {}, n, Filling::OwnTexts});
-  all.push_back({sharedBodyName, Kind::Filled, 0, {}, kSharedBodyLinks, Filling::Links, kSharedBody});
+  for (int n : kSharedBodyLinks) all.push_back({sharedBodyName(n), Kind::Filled, 0, {}, n, Filling::Links, kSharedBody});
   all.push_back({doublingName, Kind::Filled, 0, {}, kDoublingFillIns, Filling::Doubling, "", 1});
   return all;
 }
@@ -371,11 +371,16 @@ int measure(const fs::path& dir, const std::string& branchpage, int rounds) {
          "N fill-ins linking one 930 KB file, 1k to 4k (each file read and parsed once)");
   growth(ownTextsName(kOwnTextCounts[0]), ownTextsName(kOwnTextCounts[1]),
          "one scene naming N placeholders, each filled by its own fill-in, 10k to 40k (one pass)");
-  const Series &shared = at(sharedBodyName, Command::Convert), &doubling = at(doublingName, Command::Convert);
-  const double bodyMb = double(fs::file_size(dir / kSharedBody)) / 1e6, sharedRatio = shared.peak() / bodyMb;
+  const Series &few = at(sharedBodyName(kSharedBodyLinks[0]), Command::Convert),
+               &many = at(sharedBodyName(kSharedBodyLinks[1]), Command::Convert),
+               &doubling = at(doublingName, Command::Convert);
+  const double bodyMb = double(fs::file_size(dir / kSharedBody)) / 1e6, sharedGrowth = many.peak() / few.peak();
   std::printf("\n| bound | figure | target |\n|---|---|---|\n");
-  std::printf("| %d fill-ins linking one file whose body holds %.0f MB: peak / the file | %.2f %s | <= 4 (the text held once) |\n",
-              kSharedBodyLinks, bodyMb, sharedRatio, verdict(shared.usable() && sharedRatio <= 4));
+  std::printf("| %d and %d fill-ins linking one file whose body holds %.0f MB: peaks, and the second against the first | "
+              "%.0f MB, %.0f MB: %.2fx %s | <= 1.2x (the text held once; a copy for each link would add %.0f MB) |\n",
+              kSharedBodyLinks[0], kSharedBodyLinks[1], bodyMb, few.peak(), many.peak(), sharedGrowth,
+              verdict(few.usable() && many.usable() && sharedGrowth <= 1.2), (kSharedBodyLinks[1] - kSharedBodyLinks[0]) * bodyMb);
+  std::printf("| the same, %d fill-ins: peak / the file | %.2f | |\n", kSharedBodyLinks[1], many.peak() / bodyMb);
   std::printf("| %d fill-ins doubling each other's placeholders, refused at the 256 MiB ceiling: wall | %s s %s | <= 1 s |\n",
               kDoublingFillIns, secondsText(doubling).c_str(), verdict(doubling.usable() && doubling.time() <= 1));
   std::printf("| the same: peak memory | %.0f MB %s | < 1024 MB |\n", doubling.peak(),

@@ -109,3 +109,44 @@ TEST_F(ReaderFillIn, UnreadableFileIsAFailureNamingFileAndReason) {
 
 }  // namespace
 }  // namespace bp
+
+namespace bp {
+namespace {
+
+TEST(LinkedFiles, EachFileIsReadOnceUnderEveryNameAndItsTextShared) {
+  const test::TempDir dir("branchpage-linked");
+  const std::string path = dir.write("fill.html", "<html><body>first</body></html>");
+  std::filesystem::create_symlink("fill.html", dir.dir() / "link.html");
+  LinkedFiles files;
+  std::ostringstream printed;
+  const TextFillIn a = files.load(Tx("own", "n", "t1", path), printed);
+  // Rewritten in place, the file is the same file: what was read stands for it.
+  dir.write("fill.html", "<html><body>second</body></html>");
+  const TextFillIn b = files.load(Tx("own", "n", "t2", dir.path("./fill.html")), printed);
+  const TextFillIn c = files.load(Tx("own", "m", "t3", dir.path("link.html")), printed);
+  EXPECT_EQ(a._tx_content, "first");
+  EXPECT_EQ(b._tx_content, "first");
+  EXPECT_EQ(c._tx_content, "first");
+  EXPECT_EQ(a._tx_content.view().data(), c._tx_content.view().data());  // one text, held once
+  EXPECT_EQ(b._tx_id, "t2");
+  EXPECT_EQ(b._tx_link, dir.path("./fill.html"));
+  EXPECT_EQ(printed.str(), "");
+  // A fresh loader reads the file again; a missing one still fails on every load.
+  LinkedFiles fresh;
+  EXPECT_EQ(fresh.load(Tx("own", "n", "t1", path), printed)._tx_content, "second");
+  EXPECT_THROW(files.load(Tx("own", "n", "t4", dir.path("missing.html")), printed), Failure);
+}
+
+TEST(LinkedFiles, ARejectedFileIsReportedUnderEachNameThatLinksIt) {
+  const test::TempDir dir("branchpage-linked");
+  const std::string path = dir.write("broken.html", "<p cl");
+  LinkedFiles files;
+  std::ostringstream printed;
+  EXPECT_EQ(files.load(Tx("own", "n", "t1", path), printed)._tx_content, "own");
+  EXPECT_EQ(files.load(Tx("mine", "n", "t2", dir.path("./broken.html")), printed)._tx_content, "mine");
+  EXPECT_EQ(printed.str(), path + ":1:1: tag <p> still open at the end of the input\n" + dir.path("./broken.html") +
+                               ":1:1: tag <p> still open at the end of the input\n");
+}
+
+}  // namespace
+}  // namespace bp

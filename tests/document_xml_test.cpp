@@ -133,6 +133,20 @@ TEST(XmlReading, ErrorsNameTheSourceLineAndColumn) {
   EXPECT_EQ(errorOf("<r>\n  <a></b>\n</r>"), "in.xml:2:10: Opening and ending tag mismatch: a line 2 and b");
 }
 
+TEST(XmlReading, ANulCharacterAnywhereIsAnError) {
+  // The parser would take a NUL after the root element for the end of its input.
+  const std::string text = "<?xml version=\"1.0\"?>\n<r><a/></r>\n";
+  for (const std::string& bytes : {text + '\0', text + std::string(1, '\0') + "<more/>", text + "<!-- c -->" + '\0',
+                                   std::string("<r>a") + '\0' + "b</r>"})
+    EXPECT_TRUE(std::holds_alternative<ParseError>(parseXml(bytes, "d.xml"))) << bytes;
+  EXPECT_TRUE(std::holds_alternative<Document>(parseXml(text + "<!-- c -->\n\n", "d.xml")));
+  // In UTF-16 every other byte is a NUL; only the NUL character counts.
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string("<?xml version=\"1.0\" encoding=\"UTF-16\"?><r>x</r>")) utf16 += std::string{c, '\0'};
+  EXPECT_TRUE(std::holds_alternative<Document>(parseXml(utf16, "d.xml")));
+  EXPECT_TRUE(std::holds_alternative<ParseError>(parseXml(utf16 + std::string(2, '\0'), "d.xml")));
+}
+
 TEST(XmlReading, ExpansionBombsAndDeepNestingAreRejected) {
   std::string laughs = "<!DOCTYPE r [<!ENTITY a0 'lollollollol'>";
   for (int i = 1; i <= 9; ++i) {
