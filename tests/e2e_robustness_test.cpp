@@ -1092,3 +1092,18 @@ TEST(RobustnessEndToEnd, ThePagePathIsCheckedBeforeThePageIsBuilt) {
   };
   runFaultRows(rows);
 }
+
+TEST(RobustnessEndToEnd, TheDrawingsTextsAreHtmlOfThePageScriptsIncluded) {
+  // A scene's typed markup and the escaped markup in a linked file's body both become elements.
+  Box box;
+  linkedDrawing(box);
+  box.write("fill.html", "<html><body><p>&lt;script&gt;alert(1)&lt;/script&gt;</p></body></html>");
+  std::string d = box.read("fillin.fodg");
+  const std::string desc = "<svg:desc>Hello ${who}</svg:desc>";
+  d.replace(d.find(desc), desc.size(), "<svg:desc>Hello ${who} &lt;b onclick=\"go()\"&gt;x&lt;/b&gt;</svg:desc>");
+  box.write("fillin.fodg", d);
+  const bp::test::RunResult r = box.run();
+  expectConverted(box, r, "fillin.fodg.html");
+  const std::string page = box.read("fillin.fodg.html");
+  EXPECT_NE(page.find("Hello <script>alert(1)</script> <b onclick='go()'>x</b>"), std::string::npos) << page;
+}
