@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "Instances/Templating.h"
 #include "document/Html.h"
 #include "temp_dir.h"
 
@@ -608,19 +609,13 @@ std::string sharedFillInDrawing(int scenes, int uses = 1) {
   return drawingOf(shapes);
 }
 
-/// How often `needle` occurs in `text`.
-std::size_t occurrences(const std::string& text, const std::string& needle) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size())) ++n;
-  return n;
-}
 
 }  // namespace
 
 TEST(RobustnessEndToEnd, PlaceholderFillingIsBounded) {
   // Sixteen fill-ins that double each other's placeholders would fill gigabytes: the run stops
-  // when the filled texts pass four times what they are made of and a megabyte. The messages of
-  // the linked files loaded before stay printed; no line of the log follows.
+  // when the filled texts would pass their ceiling. The messages of the linked files loaded before
+  // stay printed; no line of the log follows.
   {
     Box box;
     box.write("blowup.fodg", doublingDrawing(16, "broken.html"));
@@ -630,7 +625,7 @@ TEST(RobustnessEndToEnd, PlaceholderFillingIsBounded) {
     const bp::test::RunResult r = box.run();
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.starts_with("broken.html:1:")) << r.out;
-    EXPECT_EQ(occurrences(r.out, "\n"), 1u) << r.out;
+    EXPECT_EQ(bp::occurrences("\n", r.out), 1u) << r.out;
     EXPECT_TRUE(r.err.starts_with("branchpage: cannot fill placeholders in drawing 'blowup.fodg': the text of fill-in 'f"))
         << r.err;
     EXPECT_NE(r.err.find("makes the filled texts larger than"), std::string::npos) << r.err;
@@ -659,7 +654,7 @@ TEST(RobustnessEndToEnd, PlaceholderFillingIsBounded) {
     EXPECT_EQ(r.err, "");
     const std::string page = box.read("shared.fodg.html");
     EXPECT_EQ(page.find("${"), std::string::npos);
-    EXPECT_GE(occurrences(page, footer), 300u);
+    EXPECT_GE(bp::occurrences(footer, page), 300u);
   }
   // A scene may show one long fill-in many times: a hundred scenes showing a 22 KB text twelve
   // times each fill 26 megabytes, all of it asked for by the scenes' own placeholders.
@@ -672,7 +667,7 @@ TEST(RobustnessEndToEnd, PlaceholderFillingIsBounded) {
     const bp::test::RunResult r = box.run();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_GE(occurrences(box.read("often.fodg.html"), footer), 1200u);
+    EXPECT_GE(bp::occurrences(footer, box.read("often.fodg.html")), 1200u);
   }
 }
 
@@ -894,7 +889,7 @@ TEST(RobustnessEndToEnd, EachLinkedFileIsReadOnceWhateverNamesLinkIt) {
     box.settings("links.fodg");
     const bp::test::RunResult r = box.runShell(memoryLimit(400) + "branchpage settings.json");
     expectConverted(box, r, "links.fodg.html");
-    EXPECT_EQ(occurrences(box.read("links.fodg.html"), body), 2u);  // the branch and its display
+    EXPECT_EQ(bp::occurrences(body, box.read("links.fodg.html")), 2u);  // the branch and its display
   }
   // Four thousand links to the drawing itself (930 KB, not HTML, yet read as such): once.
   {
