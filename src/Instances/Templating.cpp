@@ -1,8 +1,7 @@
 #include "Instances/Templating.h"
 
-#include <string.h>
-
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <unordered_map>
 
@@ -19,20 +18,33 @@ FillBudget unlimitedFillBudget() {
 
 namespace {
 
-/// Where `needle` (not empty) next stands in `text` from `from` on, or npos. glibc's memmem skips
-/// ahead by the needle's pairs of bytes, where a search for its first byte stops at every "$".
-std::size_t findFrom(std::string_view text, std::string_view needle, std::size_t from) {
-  if (from > text.size()) return std::string_view::npos;
-  const void* at = ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
-  return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : std::string_view::npos;
-}
+/// A needle (not empty) searched for again and again in texts that may be dense with placeholders:
+/// Boyer-Moore-Horspool skips ahead by up to the needle's length, where a search for its first byte
+/// stops at every "$".
+class Needle {
+ public:
+  explicit Needle(std::string_view needle) : size_(needle.size()), searcher_(needle.begin(), needle.end()) {}
+  /// Where the needle next stands in `text` from `from` on, or npos.
+  std::size_t findIn(std::string_view text, std::size_t from) const {
+    if (from > text.size()) return std::string_view::npos;
+    const auto found = searcher_(text.begin() + static_cast<std::ptrdiff_t>(from), text.end()).first;
+    return found == text.end() ? std::string_view::npos : static_cast<std::size_t>(found - text.begin());
+  }
+  /// Its length.
+  std::size_t size() const { return size_; }
+
+ private:
+  std::size_t size_;
+  std::boyer_moore_horspool_searcher<std::string_view::const_iterator> searcher_;
+};
 
 }  // namespace
 
 std::size_t occurrences(std::string_view needle, std::string_view text) {
   if (needle.empty()) return 0;
+  const Needle search(needle);
   std::size_t count = 0;
-  for (std::size_t at = findFrom(text, needle, 0); at != std::string_view::npos; at = findFrom(text, needle, at + needle.size()))
+  for (std::size_t at = search.findIn(text, 0); at != std::string_view::npos; at = search.findIn(text, at + needle.size()))
     ++count;
   return count;
 }
@@ -46,8 +58,9 @@ std::optional<std::string> replaceAllWithin(std::size_t limit, std::string_view 
   // The result's length, known before it is built; a growing text stops being counted once it is too long.
   const std::size_t growth = replacement.size() > needle.size() ? replacement.size() - needle.size() : 0;
   const std::size_t shrink = needle.size() - std::min(needle.size(), replacement.size());
+  const Needle search(needle);
   std::size_t size = text.size();
-  for (std::size_t at = findFrom(text, needle, 0); at != std::string_view::npos; at = findFrom(text, needle, at + needle.size())) {
+  for (std::size_t at = search.findIn(text, 0); at != std::string_view::npos; at = search.findIn(text, at + needle.size())) {
     if (growth > limit - std::min(limit, size)) return std::nullopt;
     size = size + growth - shrink;
   }
@@ -55,7 +68,7 @@ std::optional<std::string> replaceAllWithin(std::size_t limit, std::string_view 
   std::string out;
   out.reserve(size);
   std::size_t from = 0;
-  for (std::size_t at = findFrom(text, needle, 0); at != std::string_view::npos; at = findFrom(text, needle, from)) {
+  for (std::size_t at = search.findIn(text, 0); at != std::string_view::npos; at = search.findIn(text, from)) {
     out.append(text, from, at - from);
     out.append(replacement);
     from = at + needle.size();
@@ -182,7 +195,7 @@ std::string substituteFillIns(const std::vector<TextFillIn>& fills, std::string 
   } else {
     for (const TextFillIn& f : fills) {
       const std::string needle = "${" + f._tx_name + "}";
-      if (findFrom(text, needle, 0) == std::string_view::npos) continue;
+      if (text.find(needle) == std::string::npos) continue;
       std::optional<std::string> replaced = replaceAllWithin(budget.left, needle, f._tx_content, text);
       if (!replaced) throw overBudget(budget, &f);
       text = std::move(*replaced);
