@@ -15,8 +15,9 @@ namespace {
 
 const TolvarConfig settings{"in.fodg", "t.html", {}};
 
-
-/// Both insertions and the processing between them, as the run does them.
+/// The first insertion, the per-shape processing and the second insertion, one on the node maps
+/// the other left (without the fill-in loading and the goto stage that the run puts between the
+/// first two).
 struct Assembled {
   std::vector<Meaningfull> processed;
   MeaningfullNodes final;

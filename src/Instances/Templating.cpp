@@ -163,6 +163,7 @@ std::optional<std::string> fillInOnePass(const std::vector<TextFillIn>& fills, s
       growth[*f] += static_cast<long long>(fills[*f]._tx_content.size()) - static_cast<long long>(end - start);
     }
   });
+  if (uses.empty()) return std::string(text);  // no placeholder of a fill-in: nothing to fill, nothing made
   long long size = static_cast<long long>(text.size());
   for (std::size_t i = 0; i < fills.size(); ++i) {
     size += growth[i];
