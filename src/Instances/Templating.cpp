@@ -23,18 +23,14 @@ namespace {
 /// stops at every "$".
 class Needle {
  public:
-  explicit Needle(std::string_view needle) : size_(needle.size()), searcher_(needle.begin(), needle.end()) {}
+  explicit Needle(std::string_view needle) : searcher_(needle.begin(), needle.end()) {}
   /// Where the needle next stands in `text` from `from` on, or npos.
   std::size_t findIn(std::string_view text, std::size_t from) const {
     if (from > text.size()) return std::string_view::npos;
     const auto found = searcher_(text.begin() + static_cast<std::ptrdiff_t>(from), text.end()).first;
     return found == text.end() ? std::string_view::npos : static_cast<std::size_t>(found - text.begin());
   }
-  /// Its length.
-  std::size_t size() const { return size_; }
-
  private:
-  std::size_t size_;
   std::boyer_moore_horspool_searcher<std::string_view::const_iterator> searcher_;
 };
 
@@ -127,7 +123,7 @@ class FirstByName {
   }
   /// The position of the first fill-in named `name`, or nothing.
   std::optional<std::size_t> find(std::string_view name) const {
-    if (fills_.size() <= 8) {
+    if (index_.empty()) {
       for (std::size_t i = 0; i < fills_.size(); ++i)
         if (fills_[i]._tx_name == name) return i;
       return std::nullopt;

@@ -89,8 +89,4 @@ std::string InputFile::readAll(std::size_t limit) {
 
 std::string readFileBytes(const std::string& path, std::string_view what) { return InputFile(path, what, false).readAll(); }
 
-std::string readRegularFileBytes(const std::string& path, std::string_view what) {
-  return InputFile(path, what, true).readAll();
-}
-
 }  // namespace bp::doc

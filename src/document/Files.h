@@ -52,8 +52,4 @@ class InputFile {
 /// them (a directory is a failure when it is read).
 std::string readFileBytes(const std::string& path, std::string_view what = "file");
 
-/// As readFileBytes, for a file that must be a regular one: a FIFO, a device, a socket or a
-/// directory is a Failure naming the file, met without reading from it or waiting for it.
-std::string readRegularFileBytes(const std::string& path, std::string_view what);
-
 }  // namespace bp::doc
