@@ -302,39 +302,36 @@ std::string fillingDrawing(const StoryParts& story, Filling f, int n, const std:
 std::string unusualDrawing(const StoryParts& story, Shape s, int n) {
   const StoryElements e(story);
   const auto id = StoryElements::id;
-  const auto sceneWith = [&](const std::string& sceneId) { return e.sceneWith(sceneId); };
-  const auto gotoWith = [&](const std::string& gotoId, const std::string& mark) { return e.gotoWith(gotoId, mark); };
-  const auto connect = [&](const std::string& from, const std::string& to) { return e.connect(from, to); };
 
   std::string shapes, connectors;
   std::size_t objects = 0;
-  auto addShape = [&](const std::string& e) { shapes += e, ++objects; };
-  auto addConnector = [&](const std::string& from, const std::string& to) { connectors += connect(from, to), ++objects; };
+  auto addShape = [&](const std::string& element) { shapes += element, ++objects; };
+  auto addConnector = [&](const std::string& from, const std::string& to) { connectors += e.connect(from, to), ++objects; };
   switch (s) {
     case Shape::GotosOneMark:
-      addShape(sceneWith(id(1)));
-      addShape(sceneWith(id(2)));
-      for (int i = 0; i < n; ++i) addShape(gotoWith(id(3 + i), "again"));
+      addShape(e.sceneWith(id(1)));
+      addShape(e.sceneWith(id(2)));
+      for (int i = 0; i < n; ++i) addShape(e.gotoWith(id(3 + i), "again"));
       for (int i = 0; i < n; ++i) addConnector(id(1), id(3 + i)), addConnector(id(3 + i), id(2));
       break;
     case Shape::GotosDistinctMarks:
-      addShape(sceneWith(id(1)));
-      for (int i = 0; i < n; ++i) addShape(gotoWith(id(2 + i), "mark " + std::to_string(i)));
+      addShape(e.sceneWith(id(1)));
+      for (int i = 0; i < n; ++i) addShape(e.gotoWith(id(2 + i), "mark " + std::to_string(i)));
       for (int i = 0; i < n; ++i) addConnector(id(1), id(2 + i)), addConnector(id(2 + i), id(1));
       break;
     case Shape::SameConnectors:
-      addShape(sceneWith(id(1)));
-      addShape(sceneWith(id(2)));
+      addShape(e.sceneWith(id(1)));
+      addShape(e.sceneWith(id(2)));
       for (int i = 0; i < n; ++i) addConnector(id(1), id(2));
       break;
     case Shape::DirectFanOut:
-      addShape(sceneWith(id(1)));
-      for (int i = 0; i < n; ++i) addShape(sceneWith(id(2 + i)));
+      addShape(e.sceneWith(id(1)));
+      for (int i = 0; i < n; ++i) addShape(e.sceneWith(id(2 + i)));
       for (int i = 0; i < n; ++i) addConnector(id(1), id(2 + i));
       break;
     case Shape::SharedId:
-      for (int i = 0; i < n; ++i) addShape(sceneWith(id(1)));
-      addShape(sceneWith(id(2)));
+      for (int i = 0; i < n; ++i) addShape(e.sceneWith(id(1)));
+      addShape(e.sceneWith(id(2)));
       addConnector(id(1), id(2));
       break;
   }

@@ -717,12 +717,15 @@ TEST(RobustnessEndToEnd, PageBeyondTheFileSizeLimit) {
 
 TEST(RobustnessEndToEnd, SignalsWhileThePageIsWrittenLeaveNoTemporaryFile) {
   // A template of 24 MB: the page takes long enough to write that the signal falls while its
-  // temporary file exists. The run ends by the signal, as it would have without the cleanup.
+  // temporary file exists. The run ends by the signal, as it would have without the cleanup: every
+  // signal whose default ends a process, a CPU-time limit's and a closed pipe's among them.
   struct Case {
     int signal;
     bool ignored;  // at start, as nohup leaves SIGHUP: the run goes on to its page
   };
-  for (const Case c : {Case{SIGINT, false}, Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGHUP, true}}) {
+  for (const Case c : {Case{SIGINT, false}, Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGHUP, true},
+                       Case{SIGQUIT, false}, Case{SIGALRM, false}, Case{SIGXCPU, false}, Case{SIGPIPE, false},
+                       Case{SIGUSR1, false}, Case{SIGUSR2, false}, Case{SIGRTMIN + 1, false}}) {
     SCOPED_TRACE(strsignal(c.signal) + std::string(c.ignored ? " (ignored)" : ""));
     Box box;
     box.write("template.html", templateWith(box, "<!DOCTYPE html>\n", "<p>" + repeated("filler text ", 2000000) + "</p>"));
@@ -987,27 +990,6 @@ TEST(RobustnessEndToEnd, ManyFillInsOfOneTextFillInOnePass) {
   EXPECT_NE(page.find("value 0 value 1 value 2 "), std::string::npos);
   EXPECT_NE(page.find("value 39999 "), std::string::npos);
   EXPECT_EQ(page.find("${p"), std::string::npos);
-}
-
-TEST(RobustnessEndToEnd, EverySignalThatEndsTheRunRemovesTheTemporaryPage) {
-  // As the signals of the test above, each sent while the page is written.
-  for (const int signal : {SIGQUIT, SIGALRM, SIGXCPU, SIGPIPE, SIGUSR1, SIGUSR2, SIGRTMIN + 1}) {
-    SCOPED_TRACE(strsignal(signal));
-    Box box;
-    box.write("template.html", templateWith(box, "<!DOCTYPE html>\n", "<p>" + repeated("filler text ", 2000000) + "</p>"));
-    const std::set<std::string> before = box.names();
-    const int watch = ::inotify_init1(IN_CLOEXEC);
-    ASSERT_GE(::inotify_add_watch(watch, box.dir().c_str(), IN_CREATE), 0);
-    const pid_t pid = startIn(box.dir(), signal, false);
-    ASSERT_TRUE(newFileAppears(watch, before));
-    ::kill(pid, signal);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::close(watch);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
-    EXPECT_EQ(box.read("drawing.fodg.html"), earlierPage);
-    EXPECT_EQ(box.names(), before);
-  }
 }
 
 TEST(RobustnessEndToEnd, EachFailureIsOneShortLine) {
