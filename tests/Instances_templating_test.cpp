@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <ranges>
 #include <string_view>
@@ -165,6 +166,110 @@ TEST(Templating, FillingGivesWhatTheFillInsAppliedInOrderGive) {
   EXPECT_EQ(substituteFillIns(many, text, unlimited), appliedInOrder(many, text));
   many[10]._tx_content = "${n1999}";
   EXPECT_EQ(substituteFillIns(many, text, unlimited), appliedInOrder(many, text));
+}
+
+/// The fill-ins applied one after another, each text on the way measured: the largest, and the
+/// fill-in whose placeholders first take a text past `limit` (none when the text itself is larger).
+struct InOrder {
+  std::string text;
+  std::size_t largest = 0;
+  std::optional<std::string> passedBy;  // the id of the fill-in, "" for the text itself
+};
+InOrder appliedInOrderWithin(const std::vector<TextFillIn>& fills, std::string text, std::size_t limit) {
+  InOrder o{text, text.size(), std::nullopt};
+  if (text.size() > limit) o.passedBy = "";
+  for (const TextFillIn& f : fills) {
+    o.text = replaceAll("${" + f._tx_name + "}", f._tx_content, o.text);
+    o.largest = std::max(o.largest, o.text.size());
+    if (!o.passedBy && o.text.size() > limit) o.passedBy = f._tx_id;
+  }
+  return o;
+}
+
+/// The failure message of filling `text` within `limit` bytes, or the filled text.
+std::string filledWithin(const std::vector<TextFillIn>& fills, const std::string& text, std::size_t limit) {
+  FillBudget budget = fillBudget("d.fodg", limit);
+  try {
+    return "filled: " + substituteFillIns(fills, text, budget);
+  } catch (const Failure& failure) {
+    return failure.what();
+  }
+}
+
+/// The message of a text made larger than `limit` by the fill-in `f` (or by nothing, the text itself).
+std::string passedMessage(const TextFillIn* f, std::size_t limit) {
+  const std::string bytes = std::to_string(limit) + " bytes";
+  if (!f) return "cannot fill placeholders in drawing 'd.fodg': the filled texts are larger than " + bytes;
+  return "cannot fill placeholders in drawing 'd.fodg': the text of fill-in '" + f->_tx_name + "' (shape '" + f->_tx_id +
+         "') makes the filled texts larger than " + bytes;
+}
+
+TEST(Templating, TheCeilingRefusesExactlyWhereTheFillInsAppliedInOrderPassIt) {
+  // "${a}" makes "${b}" and "${b}" makes nothing: the three placeholders of a stay 12 bytes, then
+  // vanish, before c adds 6. In this order no text on the way is longer than the 16 bytes of the
+  // text itself; with c applied first, the text is 22 bytes from then on.
+  const TextFillIn a = fillIn("ta", "a", "${b}"), b = fillIn("tb", "b", ""), c = fillIn("tc", "c", "0123456789");
+  const std::string text = "${a}${a}${a}${c}";
+  for (std::size_t limit = 16; limit <= 21; ++limit) {
+    SCOPED_TRACE(limit);
+    EXPECT_EQ(filledWithin({a, b, c}, text, limit), "filled: 0123456789");
+    EXPECT_EQ(filledWithin({c, b, a}, text, limit), passedMessage(&c, limit));
+  }
+  EXPECT_EQ(filledWithin({c, b, a}, text, 22), "filled: ${b}${b}${b}0123456789");
+  EXPECT_EQ(filledWithin({a, b, c}, text, 15), passedMessage(nullptr, 15));
+
+  // Random fill-ins whose contents hold each other's placeholders, with budgets at the largest text
+  // that applying them one after another makes on the way, and one byte less. Half the rounds have
+  // no stray "$", "{" or "}", so that no content makes a placeholder with the text around it.
+  std::mt19937 random(20261230);
+  const std::vector<std::string> names = {"a", "b", "c", "d", "ab", ""};
+  const std::vector<std::string> pieces = {"${a}", "${b}", "${c}", "${d}", "${ab}", "${}", "x", "yz", "$", "{", "}", "${"};
+  std::size_t kinds = pieces.size();
+  const auto piecesOf = [&](std::size_t most) {
+    std::string s;
+    for (std::size_t n = random() % (most + 1); n > 0; --n) s += pieces[random() % kinds];
+    return s;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    kinds = round % 2 == 0 ? pieces.size() : 8;
+    std::vector<TextFillIn> fills;
+    for (std::size_t n = 1 + random() % 8; n > 0; --n) {
+      const std::string name = random() % 20 == 0 ? "a}${" : names[random() % names.size()];
+      fills.push_back(fillIn("t" + std::to_string(fills.size()), name, piecesOf(4)));
+    }
+    const std::string text = piecesOf(8);
+    const InOrder whole = appliedInOrderWithin(fills, text, std::numeric_limits<std::size_t>::max());
+    SCOPED_TRACE(text + " round " + std::to_string(round));
+    ASSERT_EQ(filledWithin(fills, text, whole.largest), "filled: " + whole.text);
+    if (whole.largest == 0) continue;
+    const InOrder tight = appliedInOrderWithin(fills, text, whole.largest - 1);
+    const TextFillIn* culprit = nullptr;
+    for (const TextFillIn& f : fills)
+      if (f._tx_id == *tight.passedBy) culprit = &f;
+    ASSERT_EQ(filledWithin(fills, text, whole.largest - 1), passedMessage(culprit, whole.largest - 1));
+  }
+}
+
+TEST(Templating, FillingTakesItsWorkFromTheBudget) {
+  // Each fill-in of a text with placeholders is a unit, each one tried another, and each byte it
+  // puts into the text one more: "${a}" twice filled with "xy" by the second of two fill-ins takes
+  // 2 + 2 + 2 * 3 units.
+  const std::vector<TextFillIn> fills = {fillIn("tb", "b", "z"), fillIn("ta", "a", "xy")};
+  FillBudget enough = fillBudget("d.fodg", maxFilledBytes, 10);
+  EXPECT_EQ(substituteFillIns(fills, "${a}${a}", enough), "xyxy");
+  EXPECT_EQ(enough.workLeft, 0u);
+  FillBudget short_ = fillBudget("d.fodg", maxFilledBytes, 9);
+  try {
+    substituteFillIns(fills, "${a}${a}", short_);
+    ADD_FAILURE() << "no failure";
+  } catch (const Failure& failure) {
+    EXPECT_STREQ(failure.what(),
+                 "cannot fill placeholders in drawing 'd.fodg': applying fill-in 'a' (shape 'ta') takes the filling "
+                 "past 9 units of work");
+  }
+  // A text without placeholders costs no work, whatever its fill-ins.
+  FillBudget none = fillBudget("d.fodg", maxFilledBytes, 0);
+  EXPECT_EQ(substituteFillIns(fills, "plain", none), "plain");
 }
 
 TEST(Templating, FilledTextsTakeTheirSizeFromOneBudget) {

@@ -106,7 +106,7 @@ NodeStructure<std::vector<Meaningfull>> processShapes(SharedShapes shapes) {
     // All filled texts of the drawing together are bounded, each checked before it is built.
     FillBudget budget = fillBudget(s._inputFile);
     for (Meaningfull& node : processed) {
-      std::string filled = unescapeAndFill(node, fillInsFor(getTextFillinReferences(node), c), budget);
+      std::string filled = unescapeAndFill(node, fillInSequenceFor(getTextFillinReferences(node), c), budget);
       node = setContent(std::move(filled), std::move(node));
     }
     return Outcome<std::vector<Meaningfull>>{std::move(processed), std::move(c), Log{}};

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <ranges>
+#include <span>
 #include <vector>
 
 namespace bp {
@@ -49,6 +50,8 @@ class FrontList {
   std::size_t size() const { return items_.size(); }
   bool empty() const { return items_.empty(); }
   const_iterator begin() const { return items_.rbegin(); }
+  /// The elements as they are stored: the oldest first, the front last.
+  std::span<const T> oldestFirst() const { return items_; }
   const_iterator end() const { return items_.rend(); }
 
   friend bool operator==(const FrontList&, const FrontList&) = default;

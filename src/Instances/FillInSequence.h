@@ -1,0 +1,65 @@
+#pragma once
+// The fill-ins that fill one text, in the order they are applied, read where they are stored.
+
+#include <cstddef>
+#include <vector>
+
+#include "model/FrontList.h"
+#include "model/NodeMaps.h"
+#include "model/Nodes.h"
+
+namespace bp {
+
+/// The fill-ins of one text in the order they are applied: runs of records, each read where it
+/// is stored. A node's references each bring the whole list stored under an id, so a list that
+/// many references name stands once in memory however often it is applied.
+class FillInSequence {
+ public:
+  /// Consecutive records read from where they are stored.
+  struct Run {
+    const TextFillIn* stored;  // the records as they are stored
+    std::size_t size;
+    bool backwards;            // read from the last stored to the first (a list stored oldest first)
+    /// The `k`th record of the run.
+    const TextFillIn& operator[](std::size_t k) const { return backwards ? stored[size - 1 - k] : stored[k]; }
+  };
+
+  FillInSequence() = default;
+  /// The records of `fills`, in their order; `fills` must outlive the sequence, unchanged.
+  explicit FillInSequence(const std::vector<TextFillIn>& fills) {
+    if (!fills.empty()) runs_.push_back({fills.data(), fills.size(), false});
+  }
+
+  /// Appends the records of `list`, front to back; `list` must outlive the sequence, unchanged.
+  void append(const FrontList<TextFillIn>& list) {
+    if (!list.empty()) runs_.push_back({list.oldestFirst().data(), list.size(), true});
+  }
+
+  /// The runs, in order.
+  const std::vector<Run>& runs() const { return runs_; }
+  /// Whether it holds no record.
+  bool empty() const { return runs_.empty(); }
+
+  /// Hands `f` every record, in order.
+  template <class F>
+  void forEach(F&& f) const {
+    for (const Run& r : runs_)
+      for (std::size_t k = 0; k < r.size; ++k) f(r[k]);
+  }
+
+ private:
+  std::vector<Run> runs_;
+};
+
+/// The lists stored under each reference's id in `_textFillIn`, reference by reference, read where
+/// they are stored in `nodes`, which must outlive the sequence unchanged.
+inline FillInSequence fillInSequenceFor(const FrontList<TextFillInReference>& references, const MeaningfullNodes& nodes) {
+  FillInSequence sequence;
+  for (const TextFillInReference& r : references) {
+    auto it = nodes._textFillIn.find(r.id);
+    if (it != nodes._textFillIn.end()) sequence.append(it->second);
+  }
+  return sequence;
+}
+
+}  // namespace bp

@@ -1,0 +1,465 @@
+#include "Instances/Filling.h"
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "Instances/TextSearch.h"
+#include "base/Failure.h"
+
+namespace bp {
+
+FillBudget fillBudget(std::string drawing, std::size_t total, std::uint64_t work) {
+  return FillBudget{total, total, work, work, std::move(drawing)};
+}
+
+FillBudget unlimitedFillBudget() {
+  const std::size_t bytes = std::numeric_limits<std::size_t>::max();
+  const std::uint64_t work = std::numeric_limits<std::uint64_t>::max();
+  return FillBudget{bytes, bytes, work, work, ""};
+}
+
+namespace {
+
+/// The failure of a filling that would make a text larger than what is left, naming the fill-in
+/// whose content takes it there when there is one.
+Failure overBudget(const FillBudget& budget, const TextFillIn* culprit) {
+  const std::string limit = std::to_string(budget.total) + " bytes";
+  return fileFailure("fill placeholders in", "drawing", budget.drawing,
+                     culprit ? "the text of fill-in " + quotedInMessage(culprit->_tx_name) + " (shape " +
+                                   quotedInMessage(culprit->_tx_id) + ") makes the filled texts larger than " + limit
+                             : "the filled texts are larger than " + limit);
+}
+
+/// The failure of a filling that would do more work than is left, naming the fill-in being applied.
+Failure overWork(const FillBudget& budget, const TextFillIn& culprit) {
+  return fileFailure("fill placeholders in", "drawing", budget.drawing,
+                     "applying fill-in " + quotedInMessage(culprit._tx_name) + " (shape " +
+                         quotedInMessage(culprit._tx_id) + ") takes the filling past " +
+                         std::to_string(budget.workTotal) + " units of work");
+}
+
+/// `a * b`, or the largest number when that does not fit.
+std::uint64_t times(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t product;
+  return __builtin_mul_overflow(a, b, &product) ? std::numeric_limits<std::uint64_t>::max() : product;
+}
+
+/// Takes the work of a filling from its budget as it is done.
+class WorkMeter {
+ public:
+  explicit WorkMeter(FillBudget& budget) : budget_(budget) {}
+  /// Takes `units` from what is left; when that is not enough, throws the failure naming `fill`.
+  void charge(std::uint64_t units, const TextFillIn& fill) {
+    if (units > budget_.workLeft) throw overWork(budget_, fill);
+    budget_.workLeft -= units;
+  }
+
+ private:
+  FillBudget& budget_;
+};
+
+/// Whether `c` can be part of the frame of a placeholder.
+bool isPlaceholderMark(char c) { return c == '$' || c == '{' || c == '}'; }
+
+/// Whether the name holds no character of a placeholder's frame. Its placeholder "${name}" then
+/// stands in a text exactly where the scan below finds a placeholder of that name: it can neither
+/// overlap another such placeholder nor hide one inside it.
+bool isPlainName(std::string_view name) { return std::ranges::none_of(name, isPlaceholderMark); }
+
+/// Hands `f` each placeholder "${name}" of `text` with a plain name, left to right: its start and
+/// its name. Two of them never overlap.
+template <class F>
+void forEachPlainPlaceholder(std::string_view text, F&& f) {
+  for (std::size_t at = text.find("${"); at != std::string_view::npos;) {
+    const std::size_t mark = text.find_first_of("${}", at + 2);
+    if (mark == std::string_view::npos) return;
+    if (text[mark] == '}') {
+      f(at, text.substr(at + 2, mark - at - 2));
+      at = text.find("${", mark + 1);
+    } else {
+      at = text.find("${", mark);
+    }
+  }
+}
+
+/// The number that stands for no name, fill-in or content.
+constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+
+/// The distinct names of a sequence's fill-ins, numbered, and each run's fill-ins as the numbers of
+/// their names. A run met again (the same stored list, named by another reference) is numbered once.
+class SequenceNames {
+ public:
+  SequenceNames(const FillInSequence& fills, WorkMeter& meter) {
+    std::unordered_map<const TextFillIn*, std::size_t> numbered;  // where a run's records are stored: its numbers
+    for (const FillInSequence::Run& run : fills.runs()) {
+      auto [it, fresh] = numbered.try_emplace(run.stored, numbers_.size());
+      if (!fresh && numbers_[it->second].size() != run.size) fresh = true;  // another view of the same records
+      if (fresh) {
+        it->second = numbers_.size();
+        std::vector<std::uint32_t>& numbers = numbers_.emplace_back();
+        numbers.reserve(run.size);
+        for (std::size_t k = 0; k < run.size; ++k) {
+          meter.charge(1, run[k]);
+          numbers.push_back(number(run[k]._tx_name));
+        }
+      }
+      runs_.push_back(it->second);
+    }
+  }
+
+  /// The number of `name`, or `none` when no fill-in of the sequence has it.
+  std::uint32_t find(std::string_view name) const {
+    const auto it = ids_.find(name);
+    return it == ids_.end() ? none : it->second;
+  }
+  /// The numbers of the names of the `r`th run's fill-ins, in order.
+  std::span<const std::uint32_t> ofRun(std::size_t r) const { return numbers_[runs_[r]]; }
+  /// How many distinct names there are.
+  std::size_t size() const { return names_.size(); }
+  /// The placeholder of the name numbered `id`.
+  std::string placeholder(std::uint32_t id) const { return "${" + std::string(names_[id]) + "}"; }
+  /// The length of that placeholder.
+  std::size_t placeholderLength(std::uint32_t id) const { return names_[id].size() + 3; }
+  /// Whether that name is plain.
+  bool plain(std::uint32_t id) const { return plain_[id]; }
+  /// Whether every name is plain.
+  bool allPlain() const { return std::ranges::all_of(plain_, std::identity{}); }
+
+ private:
+  std::uint32_t number(std::string_view name) {
+    auto [it, fresh] = ids_.try_emplace(name, static_cast<std::uint32_t>(names_.size()));
+    if (fresh) {
+      names_.push_back(name);
+      plain_.push_back(isPlainName(name));
+    }
+    return it->second;
+  }
+
+  std::unordered_map<std::string_view, std::uint32_t> ids_;
+  std::vector<std::string_view> names_;
+  std::vector<bool> plain_;
+  std::vector<std::vector<std::uint32_t>> numbers_;  // per distinct run
+  std::vector<std::size_t> runs_;                    // per run: its numbers in numbers_
+};
+
+/// A placeholder of one of a sequence's names in a text: where it starts, and the name's number.
+struct Token {
+  std::size_t start;
+  std::uint32_t name;
+};
+
+/// The placeholders of `text` whose names are plain names of the sequence, left to right.
+std::vector<Token> tokensOf(std::string_view text, const SequenceNames& names) {
+  std::vector<Token> tokens;
+  forEachPlainPlaceholder(text, [&](std::size_t start, std::string_view name) {
+    if (const std::uint32_t id = names.find(name); id != none) tokens.push_back({start, id});
+  });
+  return tokens;
+}
+
+/// How many placeholders of the sequence's plain names `text` holds.
+std::uint64_t countPlaceholders(std::string_view text, const SequenceNames& names, std::vector<std::uint64_t>& count) {
+  std::ranges::fill(count, 0);
+  std::uint64_t all = 0;
+  forEachPlainPlaceholder(text, [&](std::size_t, std::string_view name) {
+    if (const std::uint32_t id = names.find(name); id != none) {
+      ++count[id];
+      ++all;
+    }
+  });
+  return all;
+}
+
+/// How a filling by expansion ended.
+enum class ExpansionEnd {
+  followed,  // every fill-in followed: the result can be put together
+  tooLarge,  // a fill-in would make the text larger than the limit
+  unsure,    // the expansion grew past its own bounds
+};
+
+/// Filling by expansion, for fill-ins with plain names. The number of placeholders of each name is
+/// followed from fill-in to fill-in, without building the text on the way; then the result is put
+/// together once, each copy of a content read where the content is stored. That gives what the
+/// fill-ins applied one after another give as long as no placeholder is made by an inserted content
+/// together with the text around it: every placeholder of a name of the sequence is then one the
+/// counts know of. The result is checked for that (`result` gives nothing where it does not hold),
+/// so that the filling can go one fill-in after another instead.
+class Expansion {
+ public:
+  Expansion(const SequenceNames& names, std::string_view text)
+      : names_(names), text_(text), main_(tokensOf(text, names)), count_(names.size(), 0), live_(main_.size()) {
+    for (const Token& t : main_) ++count_[t.name];
+  }
+
+  /// Whether the text holds a placeholder of the sequence at all.
+  bool holdsPlaceholders() const { return !main_.empty(); }
+
+  /// Follows the fill-ins of `fills` in order, each text on the way held to `limit` bytes and the
+  /// work charged to `meter`, until no placeholder of the sequence is left.
+  ExpansionEnd follow(const FillInSequence& fills, std::uint64_t limit, WorkMeter& meter) {
+    std::uint64_t size = text_.size();
+    const std::vector<FillInSequence::Run>& runs = fills.runs();
+    for (std::size_t r = 0; r < runs.size() && live_ > 0; ++r) {
+      const std::span<const std::uint32_t> names = names_.ofRun(r);
+      for (std::size_t k = 0; k < runs[r].size && live_ > 0; ++k) {
+        const TextFillIn& fill = runs[r][k];
+        meter.charge(1, fill);
+        const std::uint32_t name = names[k];
+        const std::uint64_t n = count_[name];
+        if (n == 0) continue;
+        const std::string_view content = fill._tx_content.view();
+        meter.charge(times(n, content.size() + 1), fill);
+        // The n placeholders stand in the text, so it is at least n placeholders long.
+        const std::uint64_t rest = size - n * names_.placeholderLength(name);
+        const std::uint64_t inserted = times(n, content.size());
+        if (inserted >= std::numeric_limits<std::uint64_t>::max() || inserted > limit || rest > limit - inserted) {
+          size_ = size;
+          culprit_ = &fill;
+          return ExpansionEnd::tooLarge;
+        }
+        const std::uint32_t c = contentOf(content);
+        const std::vector<Token>& tokens = contents_[c].tokens;
+        if (applied_.size() >= maxApplied || resolvedCount_ + tokens.size() > maxResolved) return ExpansionEnd::unsure;
+        count_[name] = 0;
+        live_ -= n;
+        for (const Token& t : tokens) count_[t.name] += n;
+        live_ += n * tokens.size();
+        applied_.push_back(Applied{name, c, resolvedCount_});
+        resolvedCount_ += tokens.size();
+        size = rest + inserted;
+      }
+    }
+    size_ = size;
+    return ExpansionEnd::followed;
+  }
+
+  /// The fill-in that `follow` found too large.
+  const TextFillIn* culprit() const { return culprit_; }
+
+  /// The text after the fill-ins that `follow` applied, put together; nothing when it holds a
+  /// placeholder of the sequence that the counts do not know of, made by a content with the text
+  /// around it, which the fill-ins applied one after another might have filled.
+  std::optional<std::string> result() {
+    resolve();
+    std::string out;
+    out.reserve(size_);
+    std::size_t from = 0;
+    for (const Token& t : main_) {
+      out.append(text_, from, t.start - from);
+      from = t.start + names_.placeholderLength(t.name);
+      if (first_[t.name] == none) out.append(text_, t.start, from - t.start);
+      else expandInto(first_[t.name], out);
+    }
+    out.append(text_, from);
+    std::vector<std::uint64_t> count(names_.size());
+    if (countPlaceholders(out, names_, count) != live_) return std::nullopt;
+    return out;
+  }
+
+ private:
+  /// Beyond these the expansion leaves the filling to the fill-ins applied one after another.
+  static constexpr std::size_t maxApplied = std::size_t{1} << 22;
+  static constexpr std::size_t maxResolved = std::size_t{1} << 24;
+
+  /// A content inserted by a fill-in, with its placeholders of the sequence.
+  struct Content {
+    std::string_view text;
+    std::vector<Token> tokens;
+    std::uint64_t literalBytes;  // the bytes outside those placeholders
+  };
+  /// A fill-in that replaced placeholders, in the order applied.
+  struct Applied {
+    std::uint32_t name;
+    std::uint32_t content;
+    std::size_t firstResolved;        // where the fill-ins that fill its content's placeholders are kept
+    std::uint64_t size = 0;           // the length of its content once filled
+    std::uint32_t stands = none;      // the applied fill-in whose content stands for its filled content
+  };
+
+  /// The number of the content `text`, its placeholders found the first time it is inserted.
+  std::uint32_t contentOf(std::string_view text) {
+    auto [it, fresh] = contentNumbers_.try_emplace(Where{text.data(), text.size()}, static_cast<std::uint32_t>(contents_.size()));
+    if (fresh) {
+      Content& c = contents_.emplace_back(Content{text, tokensOf(text, names_), text.size()});
+      for (const Token& t : c.tokens) c.literalBytes -= names_.placeholderLength(t.name);
+    }
+    return it->second;
+  }
+
+  /// For each applied fill-in, from the last: the applied fill-in that fills each placeholder of its
+  /// content (the first of that name applied after it), the length of its filled content, and the
+  /// applied fill-in whose content stands for it (itself, unless its content is one placeholder and
+  /// empty text around it).
+  void resolve() {
+    resolved_.assign(resolvedCount_, none);
+    std::vector<std::uint32_t> next(names_.size(), none);
+    for (std::size_t i = applied_.size(); i-- > 0;) {
+      Applied& a = applied_[i];
+      const Content& c = contents_[a.content];
+      std::uint64_t size = c.literalBytes;
+      std::size_t nonEmpty = c.literalBytes > 0 ? 2 : 0;  // text around the placeholders: no stand-in
+      std::uint32_t only = none;
+      for (std::size_t j = 0; j < c.tokens.size(); ++j) {
+        const std::uint32_t by = next[c.tokens[j].name];
+        resolved_[a.firstResolved + j] = by;
+        const std::uint64_t length = by == none ? names_.placeholderLength(c.tokens[j].name) : applied_[by].size;
+        size += length;
+        if (length > 0) {
+          ++nonEmpty;
+          only = by;
+        }
+      }
+      a.size = size;
+      a.stands = nonEmpty == 1 && only != none ? applied_[only].stands : static_cast<std::uint32_t>(i);
+      next[a.name] = static_cast<std::uint32_t>(i);
+    }
+    first_ = std::move(next);
+  }
+
+  /// Appends the filled content of the applied fill-in `by`, without recursion: a stack of the
+  /// contents being written. Each content on the stack has text of its own or two filled parts that
+  /// are not empty, so the stack's steps are bounded by the bytes written.
+  void expandInto(std::uint32_t by, std::string& out) {
+    const std::uint32_t start = applied_[by].stands;
+    if (applied_[start].size == 0) return;
+    std::vector<Frame>& stack = stack_;
+    stack.push_back(Frame{start, 0, 0});
+    while (!stack.empty()) {
+      const Frame f = stack.back();
+      const Applied& a = applied_[f.applied];
+      const Content& c = contents_[a.content];
+      if (f.token == c.tokens.size()) {
+        out.append(c.text, f.from);
+        stack.pop_back();
+        continue;
+      }
+      const Token& t = c.tokens[f.token];
+      const std::size_t end = t.start + names_.placeholderLength(t.name);
+      out.append(c.text, f.from, t.start - f.from);
+      stack.back().token = f.token + 1;
+      stack.back().from = end;
+      const std::uint32_t filledBy = resolved_[a.firstResolved + f.token];
+      if (filledBy == none) {
+        out.append(c.text, t.start, end - t.start);
+        continue;
+      }
+      const std::uint32_t next = applied_[filledBy].stands;
+      if (applied_[next].size > 0) stack.push_back(Frame{next, 0, 0});
+    }
+  }
+
+  /// A content being written.
+  struct Frame {
+    std::uint32_t applied;
+    std::uint32_t token;  // the next placeholder of its content
+    std::size_t from;     // where the text still to be written begins
+  };
+
+  /// Where a content is stored: the same bytes are the same content.
+  struct Where {
+    const char* data;
+    std::size_t size;
+    friend bool operator==(const Where&, const Where&) = default;
+  };
+  struct WhereHash {
+    std::size_t operator()(const Where& w) const {
+      return std::hash<const char*>{}(w.data) ^ (std::hash<std::size_t>{}(w.size) * 31);
+    }
+  };
+
+  const SequenceNames& names_;
+  std::string_view text_;
+  std::vector<Token> main_;          // the text's own placeholders of the sequence
+  std::vector<std::uint64_t> count_; // per name: its placeholders in the text as it would stand
+  std::uint64_t live_;               // all placeholders of the sequence in it
+  std::uint64_t size_ = 0;           // the length of the text after the fill-ins applied
+  const TextFillIn* culprit_ = nullptr;
+  std::vector<Content> contents_;
+  std::unordered_map<Where, std::uint32_t, WhereHash> contentNumbers_;
+  std::vector<Applied> applied_;
+  std::size_t resolvedCount_ = 0;
+  std::vector<std::uint32_t> resolved_;  // per placeholder of an applied content: the applied fill-in that fills it
+  std::vector<std::uint32_t> first_;     // per name: the first applied fill-in of that name
+  std::vector<Frame> stack_;             // room for expandInto
+};
+
+/// The fill-ins applied one after another, each replacing every occurrence of its placeholder in
+/// the text as it stands, each text on the way held to what `budget` has left. A fill-in whose
+/// placeholder the text does not hold costs one unit of work: the placeholders of plain names are
+/// counted whenever the text changes; a name that is not plain is searched for.
+std::string fillOneAfterAnother(const FillInSequence& fills, const SequenceNames& names, std::string text,
+                                const FillBudget& budget, WorkMeter& meter) {
+  std::vector<std::uint64_t> count(names.size());
+  std::uint64_t live = countPlaceholders(text, names, count);
+  const bool allPlain = names.allPlain();
+  const std::vector<FillInSequence::Run>& runs = fills.runs();
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const std::span<const std::uint32_t> numbers = names.ofRun(r);
+    for (std::size_t k = 0; k < runs[r].size; ++k) {
+      if (allPlain && live == 0) return text;
+      const TextFillIn& fill = runs[r][k];
+      const std::uint32_t name = numbers[k];
+      meter.charge(1, fill);
+      const std::string placeholder = names.placeholder(name);
+      if (names.plain(name)) {
+        if (count[name] == 0) continue;
+      } else {
+        meter.charge(text.size() + placeholder.size(), fill);
+        if (Needle(placeholder).findIn(text) == std::string::npos) continue;
+      }
+      meter.charge(2 * text.size() + placeholder.size(), fill);  // found, then replaced
+      std::optional<std::string> replaced = replaceAllWithin(budget.left, placeholder, fill._tx_content, text);
+      if (!replaced) throw overBudget(budget, &fill);
+      meter.charge(2 * replaced->size(), fill);  // written, then counted
+      text = std::move(*replaced);
+      live = countPlaceholders(text, names, count);
+    }
+  }
+  return text;
+}
+
+/// `text`, which holds "${", filled from `fills` within `budget`.
+std::string fillHoldingPlaceholders(const FillInSequence& fills, std::string text, FillBudget& budget) {
+  WorkMeter meter(budget);
+  const SequenceNames names(fills, meter);
+  if (names.allPlain()) {
+    Expansion expansion(names, text);
+    if (!expansion.holdsPlaceholders()) return text;
+    switch (expansion.follow(fills, budget.left, meter)) {
+      case ExpansionEnd::followed:
+        if (std::optional<std::string> filled = expansion.result()) return std::move(*filled);
+        break;
+      case ExpansionEnd::tooLarge:
+        // Exactly where the fill-ins applied one after another pass the limit, unless the text on
+        // the way held a placeholder that they would have filled and the counts do not know of.
+        if (expansion.result()) throw overBudget(budget, expansion.culprit());
+        break;
+      case ExpansionEnd::unsure:
+        break;
+    }
+  }
+  return fillOneAfterAnother(fills, names, std::move(text), budget, meter);
+}
+
+}  // namespace
+
+std::string fillPlaceholders(const FillInSequence& fills, std::string text, FillBudget& budget) {
+  if (fills.empty()) return text;  // nothing is filled: the text is the drawing's own
+  if (text.size() > budget.left) throw overBudget(budget, nullptr);
+  // Every placeholder begins with "${": a text without one holds none, whatever the names.
+  if (text.find("${") != std::string::npos) text = fillHoldingPlaceholders(fills, std::move(text), budget);
+  budget.left -= text.size();
+  return text;
+}
+
+std::string substituteFillIns(const std::vector<TextFillIn>& fills, std::string text, FillBudget& budget) {
+  return fillPlaceholders(FillInSequence(fills), std::move(text), budget);
+}
+
+}  // namespace bp

@@ -1,0 +1,78 @@
+#include "Instances/TextSearch.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace bp {
+
+Needle::Needle(std::string_view needle) : needle_(needle), border_(needle.size(), 0) {
+  for (std::size_t i = 1, k = 0; i < needle_.size(); ++i) {
+    while (k > 0 && needle_[i] != needle_[k]) k = border_[k - 1];
+    if (needle_[i] == needle_[k]) ++k;
+    border_[i] = static_cast<std::uint32_t>(k);
+  }
+}
+
+std::size_t Needle::findIn(std::string_view text, std::size_t from) const {
+  const std::size_t m = needle_.size();
+  if (m == 0 || from > text.size() || text.size() - from < m) return std::string_view::npos;
+  const char* const data = text.data();
+  const std::size_t n = text.size();
+  std::size_t matched = 0;  // how much of the needle ends at the byte before `i`
+  for (std::size_t i = from; i < n; ++i) {
+    if (matched == 0) {
+      // Nothing is half matched: the next candidate starts at the next copy of the first byte.
+      if (n - i < m) return std::string_view::npos;
+      const void* first = std::memchr(data + i, needle_[0], n - i - m + 1);
+      if (!first) return std::string_view::npos;
+      i = static_cast<std::size_t>(static_cast<const char*>(first) - data);
+    }
+    while (matched > 0 && data[i] != needle_[matched]) matched = border_[matched - 1];
+    if (data[i] == needle_[matched] && ++matched == m) return i + 1 - m;
+  }
+  return std::string_view::npos;
+}
+
+std::size_t occurrences(std::string_view needle, std::string_view text) {
+  if (needle.empty()) return 0;
+  const Needle search(needle);
+  std::size_t count = 0;
+  for (std::size_t at = search.findIn(text); at != std::string_view::npos; at = search.findIn(text, at + needle.size()))
+    ++count;
+  return count;
+}
+
+std::optional<std::string> replaceAllWithin(std::size_t limit, std::string_view needle, std::string_view replacement,
+                                            std::string_view text) {
+  if (needle.empty()) {  // no needle built here is empty
+    if (text.size() > limit) return std::nullopt;
+    return std::string(text);
+  }
+  const Needle search(needle);
+  // The result's length, known before it is built; a growing text stops being counted once it is too long.
+  const std::size_t growth = replacement.size() > needle.size() ? replacement.size() - needle.size() : 0;
+  const std::size_t shrink = needle.size() - std::min(needle.size(), replacement.size());
+  std::size_t size = text.size();
+  for (std::size_t at = search.findIn(text); at != std::string_view::npos; at = search.findIn(text, at + needle.size())) {
+    if (growth > limit - std::min(limit, size)) return std::nullopt;
+    size = size + growth - shrink;
+  }
+  if (size > limit) return std::nullopt;
+  std::string out;
+  out.reserve(size);
+  std::size_t from = 0;
+  for (std::size_t at = search.findIn(text); at != std::string_view::npos; at = search.findIn(text, from)) {
+    out.append(text, from, at - from);
+    out.append(replacement);
+    from = at + needle.size();
+  }
+  out.append(text, from);
+  return out;
+}
+
+std::string replaceAll(std::string_view needle, std::string_view replacement, std::string_view text) {
+  return *replaceAllWithin(std::numeric_limits<std::size_t>::max(), needle, replacement, text);
+}
+
+}  // namespace bp

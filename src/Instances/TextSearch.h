@@ -1,0 +1,42 @@
+#pragma once
+// Finding and replacing every occurrence of a text in another, in time linear in both.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bp {
+
+/// A non-empty text searched for in other texts. A search takes time linear in the part of the
+/// text it reads, whatever the two hold: the needle's borders are worked out once (Knuth, Morris
+/// and Pratt), and a search skips ahead to the needle's first byte where nothing is half matched.
+class Needle {
+ public:
+  /// The needle `needle`, which must not be empty.
+  explicit Needle(std::string_view needle);
+
+  /// Where the needle first stands in `text` from `from` on, or npos.
+  std::size_t findIn(std::string_view text, std::size_t from = 0) const;
+  /// The needle's length.
+  std::size_t size() const { return needle_.size(); }
+
+ private:
+  std::string needle_;
+  std::vector<std::uint32_t> border_;  // border_[i]: the longest proper border of needle_[0..i]
+};
+
+/// `text` with every occurrence of the non-empty `needle` replaced by `replacement`, occurrences
+/// found left to right without overlap before any is replaced; nothing, and nothing built, when the
+/// result would be longer than `limit` bytes.
+std::optional<std::string> replaceAllWithin(std::size_t limit, std::string_view needle, std::string_view replacement,
+                                            std::string_view text);
+/// `text` with every occurrence of the non-empty `needle` replaced by `replacement`, occurrences
+/// found left to right without overlap before any is replaced.
+std::string replaceAll(std::string_view needle, std::string_view replacement, std::string_view text);
+/// How many times the non-empty `needle` stands in `text`, counted left to right without overlap.
+std::size_t occurrences(std::string_view needle, std::string_view text);
+
+}  // namespace bp
