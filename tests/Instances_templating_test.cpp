@@ -251,21 +251,20 @@ TEST(Templating, TheCeilingRefusesExactlyWhereTheFillInsAppliedInOrderPassIt) {
 }
 
 TEST(Templating, FillingTakesItsWorkFromTheBudget) {
-  // Each fill-in of a text with placeholders is a unit, each one tried another, and each byte it
-  // puts into the text one more: "${a}" twice filled with "xy" by the second of two fill-ins takes
-  // 2 + 2 + 2 * 3 units.
+  // "${a}" twice, filled with "xy" by the second of two fill-ins: 2 units for the fill-ins of the
+  // text, 2 for trying each, 3 for reading the content "xy" and 1 for following it.
   const std::vector<TextFillIn> fills = {fillIn("tb", "b", "z"), fillIn("ta", "a", "xy")};
-  FillBudget enough = fillBudget("d.fodg", maxFilledBytes, 10);
+  FillBudget enough = fillBudget("d.fodg", maxFilledBytes, 8);
   EXPECT_EQ(substituteFillIns(fills, "${a}${a}", enough), "xyxy");
   EXPECT_EQ(enough.workLeft, 0u);
-  FillBudget short_ = fillBudget("d.fodg", maxFilledBytes, 9);
+  FillBudget short_ = fillBudget("d.fodg", maxFilledBytes, 7);
   try {
     substituteFillIns(fills, "${a}${a}", short_);
     ADD_FAILURE() << "no failure";
   } catch (const Failure& failure) {
     EXPECT_STREQ(failure.what(),
                  "cannot fill placeholders in drawing 'd.fodg': applying fill-in 'a' (shape 'ta') takes the filling "
-                 "past 9 units of work");
+                 "past 7 units of work");
   }
   // A text without placeholders costs no work, whatever its fill-ins.
   FillBudget none = fillBudget("d.fodg", maxFilledBytes, 0);

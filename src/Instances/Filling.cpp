@@ -214,7 +214,6 @@ class Expansion {
         const std::uint64_t n = count_[name];
         if (n == 0) continue;
         const std::string_view content = fill._tx_content.view();
-        meter.charge(times(n, content.size() + 1), fill);
         // The n placeholders stand in the text, so it is at least n placeholders long.
         const std::uint64_t rest = size - n * names_.placeholderLength(name);
         const std::uint64_t inserted = times(n, content.size());
@@ -223,14 +222,15 @@ class Expansion {
           culprit_ = &fill;
           return ExpansionEnd::tooLarge;
         }
-        const std::uint32_t c = contentOf(content);
+        const std::uint32_t c = contentOf(content, fill, meter);
         const std::vector<Token>& tokens = contents_[c].tokens;
+        meter.charge(tokens.size() + 1, fill);
         if (applied_.size() >= maxApplied || resolvedCount_ + tokens.size() > maxResolved) return ExpansionEnd::unsure;
         count_[name] = 0;
         live_ -= n;
         for (const Token& t : tokens) count_[t.name] += n;
         live_ += n * tokens.size();
-        applied_.push_back(Applied{name, c, resolvedCount_});
+        applied_.push_back(Applied{&fill, name, c, resolvedCount_});
         resolvedCount_ += tokens.size();
         size = rest + inserted;
       }
@@ -253,8 +253,12 @@ class Expansion {
     for (const Token& t : main_) {
       out.append(text_, from, t.start - from);
       from = t.start + names_.placeholderLength(t.name);
-      if (first_[t.name] == none) out.append(text_, t.start, from - t.start);
-      else expandInto(first_[t.name], out);
+      const std::uint32_t by = first_[t.name];
+      if (by == none) {
+        out.append(text_, t.start, from - t.start);
+        continue;
+      }
+      expandInto(by, out);
     }
     out.append(text_, from);
     std::vector<std::uint64_t> count(names_.size());
@@ -264,8 +268,8 @@ class Expansion {
 
  private:
   /// Beyond these the expansion leaves the filling to the fill-ins applied one after another.
-  static constexpr std::size_t maxApplied = std::size_t{1} << 22;
-  static constexpr std::size_t maxResolved = std::size_t{1} << 24;
+  static constexpr std::size_t maxApplied = std::size_t{1} << 21;
+  static constexpr std::size_t maxResolved = std::size_t{1} << 22;
 
   /// A content inserted by a fill-in, with its placeholders of the sequence.
   struct Content {
@@ -275,17 +279,20 @@ class Expansion {
   };
   /// A fill-in that replaced placeholders, in the order applied.
   struct Applied {
+    const TextFillIn* fill;
     std::uint32_t name;
     std::uint32_t content;
-    std::size_t firstResolved;        // where the fill-ins that fill its content's placeholders are kept
-    std::uint64_t size = 0;           // the length of its content once filled
-    std::uint32_t stands = none;      // the applied fill-in whose content stands for its filled content
+    std::size_t firstResolved;    // where the fill-ins that fill its content's placeholders are kept
+    std::uint64_t size = 0;       // the length of its content once filled
+    std::uint32_t stands = none;  // the applied fill-in whose content stands for its filled content
   };
 
-  /// The number of the content `text`, its placeholders found the first time it is inserted.
-  std::uint32_t contentOf(std::string_view text) {
+  /// The number of the content `text` of `fill`, its placeholders found (and its bytes charged to
+  /// `meter`) the first time it is inserted.
+  std::uint32_t contentOf(std::string_view text, const TextFillIn& fill, WorkMeter& meter) {
     auto [it, fresh] = contentNumbers_.try_emplace(Where{text.data(), text.size()}, static_cast<std::uint32_t>(contents_.size()));
     if (fresh) {
+      meter.charge(text.size() + 1, fill);
       Content& c = contents_.emplace_back(Content{text, tokensOf(text, names_), text.size()});
       for (const Token& t : c.tokens) c.literalBytes -= names_.placeholderLength(t.name);
     }
@@ -293,11 +300,12 @@ class Expansion {
   }
 
   /// For each applied fill-in, from the last: the applied fill-in that fills each placeholder of its
-  /// content (the first of that name applied after it), the length of its filled content, and the
+  /// content (the first of that name applied after it), the length of its filled content, the
   /// applied fill-in whose content stands for it (itself, unless its content is one placeholder and
   /// empty text around it).
   void resolve() {
     resolved_.assign(resolvedCount_, none);
+    written_.assign(applied_.size(), notWritten);
     std::vector<std::uint32_t> next(names_.size(), none);
     for (std::size_t i = applied_.size(); i-- > 0;) {
       Applied& a = applied_[i];
@@ -323,34 +331,34 @@ class Expansion {
   }
 
   /// Appends the filled content of the applied fill-in `by`, without recursion: a stack of the
-  /// contents being written. Each content on the stack has text of its own or two filled parts that
-  /// are not empty, so the stack's steps are bounded by the bytes written.
+  /// contents being written. A content written before is copied from where it was written, so each
+  /// content's placeholders are gone through once, and the rest is copying bytes.
   void expandInto(std::uint32_t by, std::string& out) {
-    const std::uint32_t start = applied_[by].stands;
-    if (applied_[start].size == 0) return;
-    std::vector<Frame>& stack = stack_;
-    stack.push_back(Frame{start, 0, 0});
-    while (!stack.empty()) {
-      const Frame f = stack.back();
-      const Applied& a = applied_[f.applied];
-      const Content& c = contents_[a.content];
+    const auto enter = [&](std::uint32_t applied) {
+      const std::uint32_t stands = applied_[applied].stands;
+      const std::uint64_t size = applied_[stands].size;
+      if (size == 0) return;
+      if (written_[stands] != notWritten) out.append(out, written_[stands], size);
+      else stack_.push_back(Frame{stands, 0, 0, out.size()});
+    };
+    enter(by);
+    while (!stack_.empty()) {
+      const Frame f = stack_.back();
+      const Content& c = contents_[applied_[f.applied].content];
       if (f.token == c.tokens.size()) {
         out.append(c.text, f.from);
-        stack.pop_back();
+        written_[f.applied] = f.begin;
+        stack_.pop_back();
         continue;
       }
       const Token& t = c.tokens[f.token];
       const std::size_t end = t.start + names_.placeholderLength(t.name);
       out.append(c.text, f.from, t.start - f.from);
-      stack.back().token = f.token + 1;
-      stack.back().from = end;
-      const std::uint32_t filledBy = resolved_[a.firstResolved + f.token];
-      if (filledBy == none) {
-        out.append(c.text, t.start, end - t.start);
-        continue;
-      }
-      const std::uint32_t next = applied_[filledBy].stands;
-      if (applied_[next].size > 0) stack.push_back(Frame{next, 0, 0});
+      stack_.back().token = f.token + 1;
+      stack_.back().from = end;
+      const std::uint32_t filledBy = resolved_[applied_[f.applied].firstResolved + f.token];
+      if (filledBy == none) out.append(c.text, t.start, end - t.start);
+      else enter(filledBy);
     }
   }
 
@@ -359,7 +367,9 @@ class Expansion {
     std::uint32_t applied;
     std::uint32_t token;  // the next placeholder of its content
     std::size_t from;     // where the text still to be written begins
+    std::size_t begin;    // where its filled content begins in the result
   };
+  static constexpr std::size_t notWritten = std::numeric_limits<std::size_t>::max();
 
   /// Where a content is stored: the same bytes are the same content.
   struct Where {
@@ -387,6 +397,7 @@ class Expansion {
   std::vector<std::uint32_t> resolved_;  // per placeholder of an applied content: the applied fill-in that fills it
   std::vector<std::uint32_t> first_;     // per name: the first applied fill-in of that name
   std::vector<Frame> stack_;             // room for expandInto
+  std::vector<std::size_t> written_;     // per applied fill-in: where its filled content was written first
 };
 
 /// The fill-ins applied one after another, each replacing every occurrence of its placeholder in

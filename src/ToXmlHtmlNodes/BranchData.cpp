@@ -23,14 +23,14 @@ doc::Node displayOnNewPageParam() { return paramElement("displayOnNewPage"); }
 
 doc::Node randomNextParam() { return paramElement("randomNext"); }
 
-std::vector<doc::Node> parseFragment(const std::string& source, const std::string& text) {
+std::vector<doc::Node> parseFragment(const std::string& source, std::string_view text) {
   doc::ParseOutcome parsed = doc::parseHtml(text, source);
-  if (auto* error = std::get_if<doc::ParseError>(&parsed)) return {doc::text(error->message + text)};
+  if (auto* error = std::get_if<doc::ParseError>(&parsed)) return {doc::text(error->message.append(text))};
   return std::move(std::get<doc::Document>(parsed).nodes);
 }
 
 doc::Node branchToData(const Branch& b) {
-  const auto parse = [&](const std::string& text) { return parseFragment(b._b_name, text); };
+  const auto parse = [&](std::string_view text) { return parseFragment(b._b_name, text); };
   const std::vector<std::string>& names = b._b_next.get();  // ordered on the first read
   std::vector<doc::Node> next;
   next.reserve(names.size());

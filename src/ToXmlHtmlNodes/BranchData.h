@@ -26,7 +26,7 @@ doc::Node randomNextParam();
 /// The nodes `text` stands for when read as an HTML document; a text the reader rejects becomes
 /// one text node: the reader's message immediately followed by the text. `source` names the text
 /// in the reader's messages.
-std::vector<doc::Node> parseFragment(const std::string& source, const std::string& text);
+std::vector<doc::Node> parseFragment(const std::string& source, std::string_view text);
 
 /// The "data" element of a branch: its name as the value, then its option, content and next
 /// names, and its flags and optional fields where they are set.

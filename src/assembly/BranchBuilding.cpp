@@ -30,7 +30,7 @@ Deferred<std::vector<std::string>> orderedNextNames(std::vector<NextEntry> entri
 
 /// The data common to the branches into `target`, read from the node maps; its next names are
 /// still to be ordered.
-PerBranchCommon targetCommonOf(const std::string& target, const MeaningfullNodes& c) {
+PerBranchCommon targetCommonOf(const std::string& target, const MeaningfullNodes& c, SharedGotos& gotos) {
   PerBranchCommon common;
   const BNode* t = newestUnder(c._bnodes, target);
   if (!t) return common;
@@ -46,7 +46,7 @@ PerBranchCommon targetCommonOf(const std::string& target, const MeaningfullNodes
     }
   if (t->_bn_autoContinue)
     if (const AutoContinue* u = newestUnder(c._autoContinue, t->_bn_autoContinue->id)) common._pbc_autoContinue = u->_auc_timeout;
-  common._pbc_next = orderedNextNames(nextConnectionsLoop(target, c._goto, t->_bn_branchRelated));
+  common._pbc_next = orderedNextNames(nextConnectionsLoop(target, c._goto, t->_bn_branchRelated, gotos));
   return common;
 }
 
@@ -58,12 +58,13 @@ class TargetTable {
   /// The data common to the branches into `target`.
   const PerBranchCommon& commonOf(const std::string& target, const MeaningfullNodes& c) {
     auto it = targets_.find(target);
-    if (it == targets_.end()) it = targets_.emplace(target, targetCommonOf(target, c)).first;
+    if (it == targets_.end()) it = targets_.emplace(target, targetCommonOf(target, c, gotos_)).first;
     return it->second;
   }
 
  private:
   std::unordered_map<std::string, PerBranchCommon> targets_;
+  SharedGotos gotos_;
 };
 
 /// The branch of one connection, with the data of its target from `table`; none for a hanging one.
@@ -82,18 +83,24 @@ std::optional<Branch> branchFor(const ConnectionOverSomething& way, const Meanin
 
 }  // namespace
 
+std::shared_ptr<const Goto> SharedGotos::of(const Goto& g) {
+  std::shared_ptr<const Goto>& copy = copies_[&g];
+  if (!copy) copy = std::make_shared<const Goto>(g);
+  return copy;
+}
+
 std::vector<NextEntry> nextConnectionsLoop(const std::string& target, const NodeMap<Goto>& gotos,
-                                           const FrontList<ConnectionOverSomething>& related) {
+                                           const FrontList<ConnectionOverSomething>& related, SharedGotos& shared) {
   std::vector<NextEntry> entries;
   for (const ConnectionOverSomething& c : related) {
     const auto* over = std::get_if<ConnectionOverGoto>(&c);
     if (!over || over->target.id == target) continue;
-    if (const Goto* g = newestUnder(gotos, over->gotoRef.id)) entries.emplace_back(*g, *over);
+    if (const Goto* g = newestUnder(gotos, over->gotoRef.id)) entries.emplace_back(shared.of(*g), *over);
   }
   return entries;
 }
 
-std::strong_ordering compareGotoEntries(const NextEntry& a, const NextEntry& b) { return compareGoto(a.first, b.first); }
+std::strong_ordering compareGotoEntries(const NextEntry& a, const NextEntry& b) { return compareGoto(*a.first, *b.first); }
 
 std::vector<std::string> nextNameTexts(const std::vector<NextEntry>& entries) {
   std::vector<std::string> names;
@@ -104,7 +111,8 @@ std::vector<std::string> nextNameTexts(const std::vector<NextEntry>& entries) {
 
 NodeStructure<PerBranchCommon> perBranchCommonOf(std::string target) {
   return NodeStructure<PerBranchCommon>([target = std::move(target)](const TolvarConfig&, MeaningfullNodes c) {
-    return Outcome<PerBranchCommon>{targetCommonOf(target, c), std::move(c), emptyLog};
+    SharedGotos gotos;
+    return Outcome<PerBranchCommon>{targetCommonOf(target, c, gotos), std::move(c), emptyLog};
   });
 }
 

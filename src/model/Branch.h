@@ -8,6 +8,7 @@
 
 #include "model/Deferred.h"
 #include "model/Nodes.h"
+#include "model/SharedText.h"
 
 namespace bp {
 
@@ -26,13 +27,14 @@ using Template = std::variant<TplData, TplCache>;
 struct Branch {
   std::string _b_name;
   std::string _b_option;
-  std::string _b_content;
+  /// The target's content, shared by every branch into it.
+  SharedText _b_content;
   /// The names of the branches that lead on, in goto order. Ordering them reads goto coordinates,
   /// which may fail, so the list is worked out when the page writer first reads it; every branch
   /// into one target shares its target's list.
   Deferred<std::vector<std::string>> _b_next;
   bool _b_displayOnNewPage = false;
-  std::optional<std::string> _b_altContent;
+  std::optional<SharedText> _b_altContent;
   std::optional<Word> _b_altContentTimeout;
   std::optional<Word> _b_autoContinue;
   bool _b_randomNext = false;
@@ -41,8 +43,8 @@ struct Branch {
   friend bool operator==(const Branch&, const Branch&) = default;
 };
 
-inline Branch B(std::string name, std::string option, std::string content, Deferred<std::vector<std::string>> next,
-                bool displayOnNewPage, std::optional<std::string> altContent, std::optional<Word> altContentTimeout,
+inline Branch B(std::string name, std::string option, SharedText content, Deferred<std::vector<std::string>> next,
+                bool displayOnNewPage, std::optional<SharedText> altContent, std::optional<Word> altContentTimeout,
                 std::optional<Word> autoContinue, bool randomNext, std::vector<Template> buildFromTamplate,
                 std::optional<std::string> overrideNext) {
   return {std::move(name),       std::move(option),     std::move(content),           std::move(next),
