@@ -91,6 +91,65 @@ void forEachPlainPlaceholder(std::string_view text, F&& f) {
 /// The number that stands for no name, fill-in or content.
 constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
 
+/// Names numbered in the order first met, and found by their text. The names stand one after
+/// another in one buffer and the table that finds them is one array, so that looking a name up
+/// touches little memory: a text is looked through for the names of its placeholders again and again.
+class NameNumbers {
+ public:
+  /// The number of `name`, which is given one when it is new.
+  std::uint32_t insert(std::string_view name) {
+    if (2 * (size() + 1) > slots_.size()) grow();
+    const std::size_t hash = hashOf(name);
+    for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      Slot& slot = slots_[i];
+      if (slot.number == none) {
+        slot = Slot{static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(size())};
+        arena_.append(name);
+        ends_.push_back(arena_.size());
+        return slot.number;
+      }
+      if (slot.hash == static_cast<std::uint32_t>(hash) && (*this)[slot.number] == name) return slot.number;
+    }
+  }
+  /// The number of `name`, or `none`.
+  std::uint32_t find(std::string_view name) const {
+    const std::size_t hash = hashOf(name);
+    for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      const Slot& slot = slots_[i];
+      if (slot.number == none) return none;
+      if (slot.hash == static_cast<std::uint32_t>(hash) && (*this)[slot.number] == name) return slot.number;
+    }
+  }
+  /// The name numbered `number`.
+  std::string_view operator[](std::uint32_t number) const {
+    const std::size_t begin = number == 0 ? 0 : ends_[number - 1];
+    return std::string_view(arena_).substr(begin, ends_[number] - begin);
+  }
+  /// How many names there are.
+  std::size_t size() const { return ends_.size(); }
+
+ private:
+  struct Slot {
+    std::uint32_t hash;    // the low half of the name's hash
+    std::uint32_t number;  // `none` for an empty slot
+  };
+  static std::size_t hashOf(std::string_view name) { return std::hash<std::string_view>{}(name); }
+  /// Doubles the table, placing every name again.
+  void grow() {
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(2 * slots_.size(), Slot{0, none}));
+    for (const Slot& slot : old) {
+      if (slot.number == none) continue;
+      std::size_t i = hashOf((*this)[slot.number]) & (slots_.size() - 1);
+      while (slots_[i].number != none) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = slot;
+    }
+  }
+
+  std::string arena_;                // the names, one after another
+  std::vector<std::size_t> ends_;    // per number: where its name ends in `arena_`
+  std::vector<Slot> slots_ = std::vector<Slot>(16, Slot{0, none});  // open addressing, at most half full
+};
+
 /// The distinct names of a sequence's fill-ins, numbered, and each run's fill-ins as the numbers of
 /// their names. A run met again (the same stored list, named by another reference) is numbered once.
 class SequenceNames {
@@ -114,10 +173,7 @@ class SequenceNames {
   }
 
   /// The number of `name`, or `none` when no fill-in of the sequence has it.
-  std::uint32_t find(std::string_view name) const {
-    const auto it = ids_.find(name);
-    return it == ids_.end() ? none : it->second;
-  }
+  std::uint32_t find(std::string_view name) const { return names_.find(name); }
   /// The numbers of the names of the `r`th run's fill-ins, in order.
   std::span<const std::uint32_t> ofRun(std::size_t r) const { return numbers_[runs_[r]]; }
   /// How many distinct names there are.
@@ -129,21 +185,21 @@ class SequenceNames {
   /// Whether that name is plain.
   bool plain(std::uint32_t id) const { return plain_[id]; }
   /// Whether every name is plain.
-  bool allPlain() const { return std::ranges::all_of(plain_, std::identity{}); }
+  bool allPlain() const { return allPlain_; }
 
  private:
   std::uint32_t number(std::string_view name) {
-    auto [it, fresh] = ids_.try_emplace(name, static_cast<std::uint32_t>(names_.size()));
-    if (fresh) {
-      names_.push_back(name);
+    const std::uint32_t id = names_.insert(name);
+    if (id == plain_.size()) {
       plain_.push_back(isPlainName(name));
+      allPlain_ = allPlain_ && plain_.back();
     }
-    return it->second;
+    return id;
   }
 
-  std::unordered_map<std::string_view, std::uint32_t> ids_;
-  std::vector<std::string_view> names_;
+  NameNumbers names_;
   std::vector<bool> plain_;
+  bool allPlain_ = true;
   std::vector<std::vector<std::uint32_t>> numbers_;  // per distinct run
   std::vector<std::size_t> runs_;                    // per run: its numbers in numbers_
 };
@@ -163,27 +219,53 @@ std::vector<Token> tokensOf(std::string_view text, const SequenceNames& names) {
   return tokens;
 }
 
-/// How many placeholders of the sequence's plain names `text` holds.
-std::uint64_t countPlaceholders(std::string_view text, const SequenceNames& names, std::vector<std::uint64_t>& count) {
+/// Counts into `count` the placeholders of the sequence's plain names in `text`, and gives how many
+/// there are of them, and how many placeholders of plain names were looked up.
+std::pair<std::uint64_t, std::uint64_t> countPlaceholders(std::string_view text, const SequenceNames& names,
+                                                          std::vector<std::uint64_t>& count) {
   std::ranges::fill(count, 0);
-  std::uint64_t all = 0;
+  std::uint64_t found = 0, lookedUp = 0;
   forEachPlainPlaceholder(text, [&](std::size_t, std::string_view name) {
+    ++lookedUp;
     if (const std::uint32_t id = names.find(name); id != none) {
       ++count[id];
-      ++all;
+      ++found;
     }
   });
-  return all;
+  return {found, lookedUp};
 }
+
+/// Where a filling stands in a sequence: a run, and a fill-in of it.
+struct Cursor {
+  std::size_t run = 0;
+  std::size_t index = 0;
+};
+
+/// Hands `f` the fill-ins of `fills` from `from` on, each with the number of its name and where it
+/// stands, until `f` answers false; gives whether it went to the end.
+template <class F>
+bool forEachFrom(const FillInSequence& fills, const SequenceNames& names, Cursor from, F&& f) {
+  const std::vector<FillInSequence::Run>& runs = fills.runs();
+  for (std::size_t r = from.run; r < runs.size(); ++r) {
+    const std::span<const std::uint32_t> numbers = names.ofRun(r);
+    for (std::size_t k = r == from.run ? from.index : 0; k < runs[r].size; ++k)
+      if (!f(runs[r][k], numbers[k], Cursor{r, k})) return false;
+  }
+  return true;
+}
+
+/// The units of work that looking up the name of one placeholder counts as, beside its bytes.
+constexpr std::uint64_t lookupUnits = 32;
 
 /// How a filling by expansion ended.
 enum class ExpansionEnd {
   followed,  // every fill-in followed: the result can be put together
+  odd,       // stopped before a fill-in whose name is not plain: the result so far can be put together
   tooLarge,  // a fill-in would make the text larger than the limit
   unsure,    // the expansion grew past its own bounds
 };
 
-/// Filling by expansion, for fill-ins with plain names. The number of placeholders of each name is
+/// Filling by expansion, over fill-ins with plain names. The number of placeholders of each name is
 /// followed from fill-in to fill-in, without building the text on the way; then the result is put
 /// together once, each copy of a content read where the content is stored. That gives what the
 /// fill-ins applied one after another give as long as no placeholder is made by an inserted content
@@ -197,48 +279,54 @@ class Expansion {
     for (const Token& t : main_) ++count_[t.name];
   }
 
-  /// Whether the text holds a placeholder of the sequence at all.
-  bool holdsPlaceholders() const { return !main_.empty(); }
-
-  /// Follows the fill-ins of `fills` in order, each text on the way held to `limit` bytes and the
-  /// work charged to `meter`, until no placeholder of the sequence is left.
-  ExpansionEnd follow(const FillInSequence& fills, std::uint64_t limit, WorkMeter& meter) {
+  /// Follows the fill-ins of `fills` from `from` on, each text on the way held to `limit` bytes and
+  /// the work charged to `meter`, until no placeholder of a fill-in is left, or up to the next
+  /// fill-in whose name is not plain.
+  ExpansionEnd follow(const FillInSequence& fills, Cursor from, std::uint64_t limit, WorkMeter& meter) {
     std::uint64_t size = text_.size();
-    const std::vector<FillInSequence::Run>& runs = fills.runs();
-    for (std::size_t r = 0; r < runs.size() && live_ > 0; ++r) {
-      const std::span<const std::uint32_t> names = names_.ofRun(r);
-      for (std::size_t k = 0; k < runs[r].size && live_ > 0; ++k) {
-        const TextFillIn& fill = runs[r][k];
-        meter.charge(1, fill);
-        const std::uint32_t name = names[k];
-        const std::uint64_t n = count_[name];
-        if (n == 0) continue;
-        const std::string_view content = fill._tx_content.view();
-        // The n placeholders stand in the text, so it is at least n placeholders long.
-        const std::uint64_t rest = size - n * names_.placeholderLength(name);
-        const std::uint64_t inserted = times(n, content.size());
-        if (inserted >= std::numeric_limits<std::uint64_t>::max() || inserted > limit || rest > limit - inserted) {
-          size_ = size;
-          culprit_ = &fill;
-          return ExpansionEnd::tooLarge;
-        }
-        const std::uint32_t c = contentOf(content, fill, meter);
-        const std::vector<Token>& tokens = contents_[c].tokens;
-        meter.charge(tokens.size() + 1, fill);
-        if (applied_.size() >= maxApplied || resolvedCount_ + tokens.size() > maxResolved) return ExpansionEnd::unsure;
-        count_[name] = 0;
-        live_ -= n;
-        for (const Token& t : tokens) count_[t.name] += n;
-        live_ += n * tokens.size();
-        applied_.push_back(Applied{&fill, name, c, resolvedCount_});
-        resolvedCount_ += tokens.size();
-        size = rest + inserted;
+    ExpansionEnd end = ExpansionEnd::followed;
+    forEachFrom(fills, names_, from, [&](const TextFillIn& fill, std::uint32_t name, Cursor at) {
+      // With no placeholder left only a name that is not plain can still be found.
+      if (live_ == 0 && names_.allPlain()) return false;
+      if (!names_.plain(name)) {
+        end = ExpansionEnd::odd;
+        stoppedAt_ = at;
+        return false;
       }
-    }
+      meter.charge(1, fill);
+      const std::uint64_t n = count_[name];
+      if (n == 0) return true;
+      const std::string_view content = fill._tx_content.view();
+      // The n placeholders stand in the text, so it is at least n placeholders long.
+      const std::uint64_t rest = size - n * names_.placeholderLength(name);
+      const std::uint64_t inserted = times(n, content.size());
+      if (inserted >= std::numeric_limits<std::uint64_t>::max() || inserted > limit || rest > limit - inserted) {
+        end = ExpansionEnd::tooLarge;
+        culprit_ = &fill;
+        return false;
+      }
+      const std::uint32_t c = contentOf(content, fill, meter);
+      const std::vector<Token>& tokens = contents_[c].tokens;
+      meter.charge(tokens.size() + 1, fill);
+      if (applied_.size() >= maxApplied || resolvedCount_ + tokens.size() > maxResolved) {
+        end = ExpansionEnd::unsure;
+        return false;
+      }
+      count_[name] = 0;
+      live_ -= n;
+      for (const Token& t : tokens) count_[t.name] += n;
+      live_ += n * tokens.size();
+      applied_.push_back(Applied{&fill, name, c, resolvedCount_});
+      resolvedCount_ += tokens.size();
+      size = rest + inserted;
+      return true;
+    });
     size_ = size;
-    return ExpansionEnd::followed;
+    return end;
   }
 
+  /// Where `follow` stopped before a fill-in whose name is not plain.
+  Cursor stoppedAt() const { return stoppedAt_; }
   /// The fill-in that `follow` found too large.
   const TextFillIn* culprit() const { return culprit_; }
 
@@ -262,7 +350,7 @@ class Expansion {
     }
     out.append(text_, from);
     std::vector<std::uint64_t> count(names_.size());
-    if (countPlaceholders(out, names_, count) != live_) return std::nullopt;
+    if (countPlaceholders(out, names_, count).first != live_) return std::nullopt;
     return out;
   }
 
@@ -390,6 +478,7 @@ class Expansion {
   std::uint64_t live_;               // all placeholders of the sequence in it
   std::uint64_t size_ = 0;           // the length of the text after the fill-ins applied
   const TextFillIn* culprit_ = nullptr;
+  Cursor stoppedAt_;
   std::vector<Content> contents_;
   std::unordered_map<Where, std::uint32_t, WhereHash> contentNumbers_;
   std::vector<Applied> applied_;
@@ -400,62 +489,82 @@ class Expansion {
   std::vector<std::size_t> written_;     // per applied fill-in: where its filled content was written first
 };
 
-/// The fill-ins applied one after another, each replacing every occurrence of its placeholder in
-/// the text as it stands, each text on the way held to what `budget` has left. A fill-in whose
-/// placeholder the text does not hold costs one unit of work: the placeholders of plain names are
-/// counted whenever the text changes; a name that is not plain is searched for.
-std::string fillOneAfterAnother(const FillInSequence& fills, const SequenceNames& names, std::string text,
+/// `text` with every occurrence of the placeholder of `fill` replaced by its content, held to what
+/// `budget` has left, the work charged to `meter`.
+std::string replacePlaceholder(const TextFillIn& fill, const std::string& placeholder, const std::string& text,
+                               const FillBudget& budget, WorkMeter& meter) {
+  meter.charge(2 * text.size() + placeholder.size(), fill);  // found, then replaced
+  std::optional<std::string> replaced = replaceAllWithin(budget.left, placeholder, fill._tx_content, text);
+  if (!replaced) throw overBudget(budget, &fill);
+  meter.charge(replaced->size(), fill);
+  return std::move(*replaced);
+}
+
+/// Whether `text` holds the placeholder of `fill`, a name that is not plain: searched for.
+bool holdsOddPlaceholder(const TextFillIn& fill, const std::string& placeholder, const std::string& text, WorkMeter& meter) {
+  meter.charge(1 + text.size() + placeholder.size(), fill);
+  return Needle(placeholder).findIn(text) != std::string::npos;
+}
+
+/// The fill-ins from `from` on applied one after another, each replacing every occurrence of its
+/// placeholder in the text as it stands, each text on the way held to what `budget` has left. A
+/// fill-in whose placeholder the text does not hold costs one unit of work: the placeholders of
+/// plain names are counted whenever the text changes; a name that is not plain is searched for.
+std::string fillOneAfterAnother(const FillInSequence& fills, const SequenceNames& names, Cursor from, std::string text,
                                 const FillBudget& budget, WorkMeter& meter) {
   std::vector<std::uint64_t> count(names.size());
-  std::uint64_t live = countPlaceholders(text, names, count);
-  const bool allPlain = names.allPlain();
-  const std::vector<FillInSequence::Run>& runs = fills.runs();
-  for (std::size_t r = 0; r < runs.size(); ++r) {
-    const std::span<const std::uint32_t> numbers = names.ofRun(r);
-    for (std::size_t k = 0; k < runs[r].size; ++k) {
-      if (allPlain && live == 0) return text;
-      const TextFillIn& fill = runs[r][k];
-      const std::uint32_t name = numbers[k];
-      meter.charge(1, fill);
-      const std::string placeholder = names.placeholder(name);
-      if (names.plain(name)) {
-        if (count[name] == 0) continue;
-      } else {
-        meter.charge(text.size() + placeholder.size(), fill);
-        if (Needle(placeholder).findIn(text) == std::string::npos) continue;
-      }
-      meter.charge(2 * text.size() + placeholder.size(), fill);  // found, then replaced
-      std::optional<std::string> replaced = replaceAllWithin(budget.left, placeholder, fill._tx_content, text);
-      if (!replaced) throw overBudget(budget, &fill);
-      meter.charge(2 * replaced->size(), fill);  // written, then counted
-      text = std::move(*replaced);
-      live = countPlaceholders(text, names, count);
-    }
-  }
+  std::uint64_t live = countPlaceholders(text, names, count).first;
+  forEachFrom(fills, names, from, [&](const TextFillIn& fill, std::uint32_t name, Cursor) {
+    if (names.allPlain() && live == 0) return false;
+    meter.charge(1, fill);
+    const std::string placeholder = names.placeholder(name);
+    if (names.plain(name) ? count[name] == 0 : !holdsOddPlaceholder(fill, placeholder, text, meter)) return true;
+    text = replacePlaceholder(fill, placeholder, text, budget, meter);
+    const auto [found, lookedUp] = countPlaceholders(text, names, count);
+    meter.charge(text.size() + lookupUnits * lookedUp, fill);
+    live = found;
+    return true;
+  });
   return text;
 }
 
-/// `text`, which holds "${", filled from `fills` within `budget`.
+/// `text`, which holds "${", filled from `fills` within `budget`. The fill-ins with plain names are
+/// followed by expansion, up to each fill-in whose name is not plain, which is applied to the whole
+/// text put together; where an expansion cannot be sure of its result, the fill-ins from where it
+/// began are applied one after another.
 std::string fillHoldingPlaceholders(const FillInSequence& fills, std::string text, FillBudget& budget) {
   WorkMeter meter(budget);
   const SequenceNames names(fills, meter);
-  if (names.allPlain()) {
-    Expansion expansion(names, text);
-    if (!expansion.holdsPlaceholders()) return text;
-    switch (expansion.follow(fills, budget.left, meter)) {
-      case ExpansionEnd::followed:
-        if (std::optional<std::string> filled = expansion.result()) return std::move(*filled);
-        break;
-      case ExpansionEnd::tooLarge:
-        // Exactly where the fill-ins applied one after another pass the limit, unless the text on
-        // the way held a placeholder that they would have filled and the counts do not know of.
-        if (expansion.result()) throw overBudget(budget, expansion.culprit());
-        break;
-      case ExpansionEnd::unsure:
-        break;
+  for (Cursor from;;) {
+    std::optional<std::string> filled;
+    Cursor odd;
+    {
+      Expansion expansion(names, text);
+      switch (expansion.follow(fills, from, budget.left, meter)) {
+        case ExpansionEnd::followed:
+          if ((filled = expansion.result())) return std::move(*filled);
+          break;
+        case ExpansionEnd::odd:
+          filled = expansion.result();
+          odd = expansion.stoppedAt();
+          break;
+        case ExpansionEnd::tooLarge:
+          // Exactly where the fill-ins applied one after another pass the limit, unless the text on
+          // the way held a placeholder that they would have filled and the counts do not know of.
+          if (expansion.result()) throw overBudget(budget, expansion.culprit());
+          break;
+        case ExpansionEnd::unsure:
+          break;
+      }
     }
+    if (!filled) return fillOneAfterAnother(fills, names, from, std::move(text), budget, meter);
+    text = std::move(*filled);
+    const TextFillIn& fill = fills.runs()[odd.run][odd.index];
+    meter.charge(1, fill);
+    const std::string placeholder = names.placeholder(names.ofRun(odd.run)[odd.index]);
+    if (holdsOddPlaceholder(fill, placeholder, text, meter)) text = replacePlaceholder(fill, placeholder, text, budget, meter);
+    from = Cursor{odd.run, odd.index + 1};
   }
-  return fillOneAfterAnother(fills, names, std::move(text), budget, meter);
 }
 
 }  // namespace
