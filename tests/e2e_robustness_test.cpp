@@ -796,7 +796,7 @@ TEST(RobustnessEndToEnd, ThePageThatReplacesAnEarlierOne) {
 
 namespace {
 
-/// The user and the group "nobody", to whom no permission of a file that root owns is granted.
+/// The user and the group "nobody", to whom the bits for others of a file that root owns apply.
 constexpr uid_t nobody = 65534;
 
 /// What a run of the built program on settings.json in `dir` as the user nobody, with its standard
