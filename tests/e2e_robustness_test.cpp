@@ -4,6 +4,7 @@
 // an earlier page as it was.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
@@ -791,6 +792,64 @@ TEST(RobustnessEndToEnd, ThePageThatReplacesAnEarlierOne) {
     expected.insert(name + ".html");
     EXPECT_EQ(box.names(), expected);
   }
+}
+
+namespace {
+
+/// The user and the group "nobody", to whom the bits for others of a file that root owns apply.
+constexpr uid_t nobody = 65534;
+
+/// What a run of the built program on settings.json in `dir` as the user nobody, with its standard
+/// error in the file `err` (opened while still root), ended with, as waitpid gives it. A child that
+/// cannot change its user ends with 125, and one that cannot start the program with 127.
+int runAsNobody(const fs::path& dir, const fs::path& err) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (::chdir(dir.c_str()) != 0 || null < 0 || error < 0 || ::dup2(null, 1) < 0 || ::dup2(error, 2) < 0)
+      ::_exit(126);
+    if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(125);
+    ::execl(BRANCHPAGE_BINARY, BRANCHPAGE_BINARY, "settings.json", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return status;
+}
+
+}  // namespace
+
+TEST(RobustnessEndToEnd, APageIntoADropBox) {
+  // A drop box: a directory of mode 0733, which others can write into and search but not list.
+  // The drawing is read from it by name, and the page is written beside it as into any directory.
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "needs root: the program runs as the user nobody, to whom the directory's mode applies";
+  const auto dropBox = [](Box& b, fs::perms mode) {
+    fs::create_directory(b.dir() / "dropbox");
+    fs::rename(b.dir() / "drawing.fodg", b.dir() / "dropbox" / "drawing.fodg");
+    fs::permissions(b.dir() / "dropbox", mode);
+    b.settings("dropbox/drawing.fodg");
+  };
+  Box plain;
+  dropBox(plain, fs::perms{0755});
+  ASSERT_EQ(plain.run().status, 0);
+  Box box;
+  dropBox(box, fs::perms{0733});
+  // The settings, the template and the drawing are open to everyone.
+  fs::permissions(box.dir(), fs::perms{0755});
+  for (const char* file : {"settings.json", "template.html", "dropbox/drawing.fodg"})
+    fs::permissions(box.dir() / file, fs::perms{0644});
+  const int status = runAsNobody(box.dir(), box.dir() / "stderr.txt");
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 125) GTEST_SKIP() << "the user cannot be changed to nobody here";
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+    GTEST_SKIP() << "the user nobody cannot run " BRANCHPAGE_BINARY " (a directory on its way is closed to it)";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << ": " << box.read("stderr.txt");
+  EXPECT_EQ(box.read("stderr.txt"), "");
+  EXPECT_EQ(box.read("dropbox/drawing.fodg.html"), plain.read("dropbox/drawing.fodg.html"));
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(box.dir() / "dropbox")) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"drawing.fodg", "drawing.fodg.html"}));
 }
 
 TEST(RobustnessEndToEnd, FailuresMetWhileThePageIsMadeNameTheirFiles) {

@@ -43,7 +43,8 @@ class TemporaryFile {
     auto [directory, name] = splitPath(target);
     name_ = std::move(name);
     if (!directory.empty()) {
-      directory_ = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      // A path descriptor: it needs the directory to be searchable only, not readable (a drop box).
+      directory_ = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
       if (directory_ < 0) throw outputFailure("create", target, errno);
     }
     struct stat existing;
@@ -106,7 +107,7 @@ class TemporaryFile {
 
   std::string target_;
   std::string name_;         // the target's name in its directory
-  int directory_ = AT_FDCWD; // the target's directory, open, or the working directory
+  int directory_ = AT_FDCWD; // a path descriptor of the target's directory, or the working directory
   char temporary_[32] = {};  // the temporary file's name in that directory, "" once it is gone
   int fd_ = -1;
 };

@@ -3,23 +3,32 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <vector>
 
 namespace bp {
 
 namespace {
 
-/// The signals whose default action ends the process, SIGXFSZ left out, the real-time ones
-/// included; SIGKILL and SIGSTOP cannot be caught.
-std::vector<int> endingSignals() {
-  std::vector<int> signals = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
-                              SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
-                              SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
-  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) signals.push_back(s);
-  return signals;
+/// The signals below the real-time ones whose default action ends the process, SIGXFSZ left out;
+/// SIGKILL and SIGSTOP cannot be caught.
+constexpr std::array fixedEndingSignals = {SIGHUP,    SIGINT,    SIGQUIT,   SIGILL,    SIGTRAP,   SIGABRT,   SIGBUS,
+                                           SIGFPE,    SIGUSR1,   SIGSEGV,   SIGUSR2,   SIGPIPE,   SIGALRM,   SIGTERM,
+                                           SIGSTKFLT, SIGXCPU,   SIGVTALRM, SIGPROF,   SIGIO,     SIGPWR,    SIGSYS};
+
+/// The set of the ending signals: those above and the real-time ones. Built on the first call and
+/// never changed after, so that holding and releasing the signals allocates nothing.
+const sigset_t& endingSet() {
+  static const sigset_t set = [] {
+    sigset_t s;
+    sigemptyset(&s);
+    for (int signal : fixedEndingSignals) sigaddset(&s, signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&s, signal);
+    return s;
+  }();
+  return set;
 }
 
 /// The file a signal removes. A handler can reach nothing but what lives at namespace scope: the
@@ -29,14 +38,6 @@ struct RegisteredFile {
   std::atomic<const char*> name{nullptr};
 };
 RegisteredFile registered;
-
-/// The set of the ending signals.
-sigset_t endingSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int s : endingSignals()) sigaddset(&set, s);
-  return set;
-}
 
 /// Removes the registered file, then lets the signal take its default course. Only
 /// async-signal-safe calls: unlinkat and raise.
@@ -57,7 +58,8 @@ void installSignalHandling() {
   action.sa_handler = removeAndRaise;
   action.sa_mask = endingSet();
   action.sa_flags = SA_RESETHAND;
-  for (int s : endingSignals()) {
+  for (int s = 1; s < NSIG; ++s) {
+    if (sigismember(&action.sa_mask, s) != 1) continue;
     struct sigaction previous;
     if (::sigaction(s, nullptr, &previous) != 0) continue;
     // Ignored at start, or handled already: left as it is.
@@ -66,10 +68,7 @@ void installSignalHandling() {
   }
 }
 
-SignalsHeld::SignalsHeld() {
-  const sigset_t set = endingSet();
-  ::sigprocmask(SIG_BLOCK, &set, &previous_);
-}
+SignalsHeld::SignalsHeld() noexcept { ::sigprocmask(SIG_BLOCK, &endingSet(), &previous_); }
 
 SignalsHeld::~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
 

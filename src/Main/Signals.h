@@ -16,7 +16,7 @@ void installSignalHandling();
 /// or removed and registered with removeOnSignal as one step.
 class SignalsHeld {
  public:
-  SignalsHeld();
+  SignalsHeld() noexcept;
   ~SignalsHeld();
   SignalsHeld(const SignalsHeld&) = delete;
   SignalsHeld& operator=(const SignalsHeld&) = delete;
