@@ -213,26 +213,42 @@ std::string randomHtml(std::mt19937& random) {
   return s;
 }
 
+/// Expects the body text read in place from `bytes` with `prefix` to be what the tree reader's
+/// nodes give, or its rejection to be the tree reader's, at the same place.
+void expectAsTheTreeReader(const std::string& bytes, const std::string& prefix) {
+  const doc::ParseOutcome parsed = doc::parseHtml(bytes, "f.html");
+  const doc::HtmlTextOutcome read = doc::childTextOfTopElements(bytes, prefix);
+  if (const auto* error = std::get_if<doc::ParseError>(&parsed)) {
+    const auto* rejection = std::get_if<doc::HtmlRejection>(&read);
+    ASSERT_TRUE(rejection) << bytes.substr(0, 200);
+    ASSERT_EQ(rejection->message("f.html"), error->message) << bytes.substr(0, 200);
+    return;
+  }
+  std::string expected;
+  for (const doc::Node& node : std::get<doc::Document>(parsed).nodes) expected += childTextByPrefix(prefix, node);
+  const auto* text = std::get_if<std::string>(&read);
+  ASSERT_TRUE(text) << bytes.substr(0, 200);
+  ASSERT_EQ(*text, expected) << bytes.substr(0, 200);
+}
+
 TEST(LinkedFiles, TheBodyTextReadInPlaceIsTheTreeReadersOnEveryInput) {
-  // Against the reader that builds the nodes: the same text, or the same rejection at the same place.
+  // Random inputs, against the reader that builds the nodes.
   std::mt19937 random(20240611);
   for (int round = 0; round < 100000; ++round) {
     const std::string bytes = (round % 3 == 0 ? "<html><body>" : "") + randomHtml(random);
-    const std::string prefix = round % 2 ? std::string(bodyPrefix) : "b";
-    const doc::ParseOutcome parsed = doc::parseHtml(bytes, "f.html");
-    const doc::HtmlTextOutcome read = doc::childTextOfTopElements(bytes, prefix);
-    if (const auto* error = std::get_if<doc::ParseError>(&parsed)) {
-      const auto* rejection = std::get_if<doc::HtmlRejection>(&read);
-      ASSERT_TRUE(rejection) << bytes;
-      ASSERT_EQ(rejection->message("f.html"), error->message) << bytes;
-      continue;
-    }
-    std::string expected;
-    for (const doc::Node& node : std::get<doc::Document>(parsed).nodes) expected += childTextByPrefix(prefix, node);
-    const auto* text = std::get_if<std::string>(&read);
-    ASSERT_TRUE(text) << bytes;
-    ASSERT_EQ(*text, expected) << bytes;
+    expectAsTheTreeReader(bytes, round % 2 ? std::string(bodyPrefix) : "b");
+    if (testing::Test::HasFatalFailure()) return;
   }
+  // Inputs longer and deeper than those: nesting at and past the limit, long texts full of
+  // references written over the open elements' long names, and a rejection far behind them.
+  std::string deep = "<html><body>", references;
+  for (std::size_t i = 2; i < doc::maxHtmlDepth; ++i) deep += "<b" + std::string(i % 7 * 100, 'n') + ">";
+  for (int i = 0; i < 20000; ++i) references += "&amp;&#233;&#x1F600;&eacute;&nope; t\n";
+  for (const std::string& bytes :
+       {deep + references, deep + references + "</b>" + references + "</body>" + references, deep + "<b>" + references,
+        deep + references + "</body></html></p>", deep + references + "<a title='x", "\xEF\xBB\xBF" + deep + references + "\xFF",
+        "<html><body>" + references + "</body><p>" + references + "</p></html><html><body>" + references + "</body>"})
+    expectAsTheTreeReader(bytes, std::string(bodyPrefix));
 }
 
 }  // namespace

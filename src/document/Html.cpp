@@ -418,7 +418,7 @@ class ChildTextInPlace {
     buffer_[written_++] = c;
   }
 
-  /// Where the byte at `offset` of the input lies; never before the bytes written over.
+  /// The count of the input's lines, kept ahead of the bytes written over, which locates a rejection.
   LineCount& lines() { return lines_; }
 
   /// The text kept: the buffer itself when the text fills more than half of it, otherwise a copy,
