@@ -1,14 +1,17 @@
 // Loading the texts of linked fill-in files from real files.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
 
+#include "FromXmlHtmlNodes/ElementQueries.h"
 #include "FromXmlHtmlNodes/LinkedFiles.h"
 #include "base/Failure.h"
+#include "document/Html.h"
 #include "temp_dir.h"
 
 namespace bp {
@@ -146,6 +149,106 @@ TEST(LinkedFiles, ARejectedFileIsReportedUnderEachNameThatLinksIt) {
   EXPECT_EQ(files.load(Tx("mine", "n", "t2", dir.path("./broken.html")), printed)._tx_content, "mine");
   EXPECT_EQ(printed.str(), path + ":1:1: tag <p> still open at the end of the input\n" + dir.path("./broken.html") +
                                ":1:1: tag <p> still open at the end of the input\n");
+}
+
+TEST(LinkedFiles, TheMessageIsOneShortLineHoweverLinkAndTagsAreSpelt) {
+  // The link's name and the tag named are shown as failures show them: escaped and cut.
+  const test::TempDir dir("branchpage-linked");
+  std::filesystem::create_directory(dir.dir() / "a\nb");
+  const std::string path = dir.write("a\nb/x.html", "<html><body>\n</q\x1B[2J\x07>" + std::string(1000, 'q') + "</body>");
+  const std::string tail = dir.write("tail.html", "<p>x</" + std::string(1000, 'q') + "\x1B>");
+  std::ostringstream printed;
+  LinkedFiles files;
+  files.load(Tx("own", "n", "t1", path), printed);
+  files.load(Tx("own", "n", "t2", tail), printed);
+  EXPECT_EQ(printed.str(), shownInMessage(path) + ":2:1: end tag </q\\x1B[2J\\x07> closes no open element\n" + tail +
+                               ":1:5: end tag </" + std::string(200, 'q') + "...> closes no open element\n");
+  EXPECT_NE(shownInMessage(path).find("a\\nb/x.html"), std::string::npos);
+}
+
+/// What loading a fill-in linked to `path` with `files` gives: "loaded", or the failure's message.
+std::string loading(LinkedFiles& files, const std::string& path, std::ostream& out) {
+  try {
+    files.load(Tx("own", "n", "t", path), out);
+    return "loaded";
+  } catch (const Failure& f) {
+    return f.what();
+  }
+}
+
+TEST(LinkedFiles, AllLinkedFilesTogetherHoldNoMoreThanTheMostRead) {
+  // Counted as read: a file met again under another name is not read again, and counts once.
+  const test::TempDir dir("branchpage-linked");
+  const std::string eight = dir.write("eight.html", "<p>8</p>");
+  std::filesystem::create_symlink("eight.html", dir.dir() / "again.html");
+  const std::string seven = dir.write("seven.html", "<p></p");
+  const std::string more = dir.write("more.html", "<p>x</p>");
+  const std::string beyond = "the linked files together hold more than 20 bytes, the most read of all linked files of a run";
+  std::ostringstream printed;
+  LinkedFiles files(20);
+  EXPECT_EQ(loading(files, eight, printed), "loaded");
+  EXPECT_EQ(loading(files, dir.path("again.html"), printed), "loaded");
+  EXPECT_EQ(loading(files, seven, printed), "loaded");
+  EXPECT_EQ(loading(files, dir.path("./eight.html"), printed), "loaded");
+  EXPECT_EQ(printed.str(), seven + ":1:4: end tag </p> still open at the end of the input\n");
+  EXPECT_EQ(loading(files, more, printed), "cannot read linked file '" + more + "': " + beyond);  // 15 + 8 bytes
+  // A file of the system's that reports no size is counted as it is read.
+  LinkedFiles few(10);
+  EXPECT_EQ(loading(few, "/proc/self/status", printed), "cannot read linked file '/proc/self/status': the linked files "
+                                                       "together hold more than 10 bytes, the most read of all linked "
+                                                       "files of a run");
+}
+
+/// Random HTML-like bytes, rich in markup, references, the names that matter and bytes that are
+/// not UTF-8.
+std::string randomHtml(std::mt19937& random) {
+  static const std::vector<std::string> pieces = {
+      "<", ">", "/", "!", "-", "&", ";", "\"", "'", "=", " ", "\n", "\r\n", "\t", "body", "BODY", "bodyx", "html",
+      "script", "style", "p", "b", "br", "x", "amp", "lt", "#", "#x", "41", "e9", "eacute", "<!--", "-->", "<!DOCTYPE html>",
+      "\xC3\xA9", "\xC3", "\xFF", "\xE2\x82", std::string(1, '\0'), "\xEF\xBB\xBF", "<body>", "</body>", "<html>",
+      "</html>", "<p>", "</p>", "<script>", "</script>", "text", std::string(40, 'w')};
+  std::string s;
+  const std::size_t count = random() % 40;
+  for (std::size_t i = 0; i < count; ++i) s += pieces[random() % pieces.size()];
+  return s;
+}
+
+/// Expects the body text read in place from `bytes` with `prefix` to be what the tree reader's
+/// nodes give, or its rejection to be the tree reader's, at the same place.
+void expectAsTheTreeReader(const std::string& bytes, const std::string& prefix) {
+  const doc::ParseOutcome parsed = doc::parseHtml(bytes, "f.html");
+  const doc::HtmlTextOutcome read = doc::childTextOfTopElements(bytes, prefix);
+  if (const auto* error = std::get_if<doc::ParseError>(&parsed)) {
+    const auto* rejection = std::get_if<doc::HtmlRejection>(&read);
+    ASSERT_TRUE(rejection) << bytes.substr(0, 200);
+    ASSERT_EQ(rejection->message("f.html"), error->message) << bytes.substr(0, 200);
+    return;
+  }
+  std::string expected;
+  for (const doc::Node& node : std::get<doc::Document>(parsed).nodes) expected += childTextByPrefix(prefix, node);
+  const auto* text = std::get_if<std::string>(&read);
+  ASSERT_TRUE(text) << bytes.substr(0, 200);
+  ASSERT_EQ(*text, expected) << bytes.substr(0, 200);
+}
+
+TEST(LinkedFiles, TheBodyTextReadInPlaceIsTheTreeReadersOnEveryInput) {
+  // Random inputs, against the reader that builds the nodes.
+  std::mt19937 random(20240611);
+  for (int round = 0; round < 100000; ++round) {
+    const std::string bytes = (round % 3 == 0 ? "<html><body>" : "") + randomHtml(random);
+    expectAsTheTreeReader(bytes, round % 2 ? std::string(bodyPrefix) : "b");
+    if (testing::Test::HasFatalFailure()) return;
+  }
+  // Inputs longer and deeper than those: nesting at and past the limit, long texts full of
+  // references written over the open elements' long names, and a rejection far behind them.
+  std::string deep = "<html><body>", references;
+  for (std::size_t i = 2; i < doc::maxHtmlDepth; ++i) deep += "<b" + std::string(i % 7 * 100, 'n') + ">";
+  for (int i = 0; i < 20000; ++i) references += "&amp;&#233;&#x1F600;&eacute;&nope; t\n";
+  for (const std::string& bytes :
+       {deep + references, deep + references + "</b>" + references + "</body>" + references, deep + "<b>" + references,
+        deep + references + "</body></html></p>", deep + references + "<a title='x", "\xEF\xBB\xBF" + deep + references + "\xFF",
+        "<html><body>" + references + "</body><p>" + references + "</p></html><html><body>" + references + "</body>"})
+    expectAsTheTreeReader(bytes, std::string(bodyPrefix));
 }
 
 }  // namespace

@@ -907,6 +907,27 @@ std::string manyLinksDrawing(int count, const std::string& target) {
   return drawingOf(shapes);
 }
 
+/// One scene that names no placeholder, with a fill-in linking each of `links`, keys t1, t2, ...
+std::string unusedLinksDrawing(const std::vector<std::string>& links) {
+  std::string shapes = "<draw:rect draw:id=\"n\"><svg:title>node</svg:title><svg:desc>Hello</svg:desc></draw:rect>\n" +
+                       connector("n", "n");
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    const std::string id = "t" + std::to_string(i + 1);
+    shapes += fillInShape(id, id, links[i], "own") + connector(id, "n");
+  }
+  return drawingOf(shapes);
+}
+
+/// Makes `name` in the box a sparse file of `size` bytes: `head`, NUL bytes (a hole, which takes
+/// no room on the disk), `tail`.
+void sparseFile(const Box& b, const std::string& name, std::uintmax_t size, const std::string& head = "",
+                const std::string& tail = "") {
+  fs::remove(b.dir() / name);
+  b.write(name, head);
+  fs::resize_file(b.dir() / name, size - tail.size());
+  std::ofstream(b.dir() / name, std::ios::binary | std::ios::app) << tail;
+}
+
 /// One scene naming `count` placeholders, each filled by a fill-in of its own.
 std::string manyFillInsDrawing(int count) {
   std::string text, shapes;
@@ -978,19 +999,47 @@ TEST(RobustnessEndToEnd, EachLinkedFileIsReadOnceWhateverNamesLinkIt) {
   }
 }
 
+TEST(RobustnessEndToEnd, ALinkedFileIsHeldOnceWhileItsBodyTextIsTaken) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit here allows";
+#endif
+  // A linked file of 500 MB, NUL bytes inside its body or outside it, that no text uses: what is
+  // read is let go once its text is taken, so the run fits in 800 MB (building its nodes took
+  // twice to three times the file).
+  const std::uintmax_t size = 500'000'000;
+  for (const bool inside : {true, false}) {
+    SCOPED_TRACE(inside ? "inside the body" : "outside the body");
+    Box box;
+    if (inside) sparseFile(box, "big.html", size, "<html><body>", "</body></html>");
+    else sparseFile(box, "big.html", size, "", "<html><body>x</body></html>");
+    box.write("linked.fodg", unusedLinksDrawing({"big.html"}));
+    box.settings("linked.fodg");
+    const bp::test::RunResult r = box.runShell(memoryLimit(800) + "timeout 60 branchpage settings.json");
+    expectConverted(box, r, "linked.fodg.html");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
 TEST(RobustnessEndToEnd, NoFileIsReadPastOneGibibyte) {
   const std::string cap = "it holds more than 1 GiB, the most read of one file";
-  const auto sparse = [](Box& b, const std::string& name) {
-    fs::remove(b.dir() / name);
-    b.write(name, "");
-    fs::resize_file(b.dir() / name, std::uintmax_t{3} << 30);
-  };
+  const auto sparse = [](Box& b, const std::string& name) { sparseFile(b, name, std::uintmax_t{3} << 30); };
   const std::vector<FaultRow> rows = {
       // A regular file whose size the system does not know: what is read is counted.
       {"a linked file of hundreds of gigabytes that reports no size", [](Box& b) { linkedTo(b, "/proc/self/pagemap"); },
        memoryLimit(1600) + "timeout 60 branchpage settings.json", {"cannot read linked file '/proc/self/pagemap': " + cap}},
       {"a sparse linked file of 3 GB", [&](Box& b) { linkedDrawing(b); sparse(b, "fill.html"); },
        memoryLimit(100) + "branchpage settings.json", {"cannot read linked file 'fill.html': " + cap}},
+      // All linked files of a run together: the second of two sparse files of 600 MB is refused
+      // before a byte of it is read.
+      {"sparse linked files of 600 MB each, together more than 1 GiB",
+       [](Box& b) {
+         b.write("linked.fodg", unusedLinksDrawing({"a.html", "b.html", "c.html"}));
+         b.settings("linked.fodg");
+         for (const char* name : {"a.html", "b.html", "c.html"}) sparseFile(b, name, 600'000'000);
+       },
+       memoryLimit(1600) + "timeout 60 branchpage settings.json",
+       {"cannot read linked file 'b.html': the linked files together hold more than 1 GiB, the most read of all linked "
+        "files of a run"}},
       {"a sparse drawing of 3 GB", [&](Box& b) { sparse(b, "drawing.fodg"); }, memoryLimit(100) + "branchpage settings.json",
        {"cannot read drawing 'drawing.fodg': " + cap}},
       {"a sparse template of 3 GB", [&](Box& b) { sparse(b, "template.html"); }, memoryLimit(100) + "branchpage settings.json",
@@ -1068,6 +1117,44 @@ TEST(RobustnessEndToEnd, EachFailureIsOneShortLine) {
   Box box;
   box.write("drawing.fodg", hugeNumbersDrawing("1." + std::string(1 << 20, '5') + ".1", "1", "5"));
   EXPECT_LT(box.run().err.size(), 1000u);
+}
+
+TEST(RobustnessEndToEnd, ALinkedFilesMessageIsOneShortLine) {
+  // On standard output as on standard error: the link and the tag the reader names are escaped
+  // and cut, so that no line of the run's output is a line of its own making (a link holding
+  // "\ncan't parse\n" made a script think the run had not converted) and nothing acts on the
+  // terminal. The page is made as before.
+  struct Case {
+    const char* name;
+    std::string link, file, out;
+  };
+  const std::string longTag(1 << 20, 'q');
+  const std::vector<Case> cases = {
+      {"a link holding line breaks", "broken\ncan't parse\n.html", "<html><body><p cl",
+       "broken\\ncan't parse\\n.html:1:13: tag <p> still open at the end of the input\n"},
+      {"a tag holding escape characters and bells", "fill.html", "<html><body></x\x1B[2J\x07y></body></html>",
+       "fill.html:1:13: end tag </x\\x1B[2J\\x07y> closes no open element\n"},
+      {"a tag of a megabyte", "fill.html", "<html><body></" + longTag + "\x07>",
+       "fill.html:1:13: end tag </" + std::string(200, 'q') + "...> closes no open element\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Box box;
+    linkedTo(box, c.link);
+    box.write(c.link, c.file);
+    const bp::test::RunResult r = box.run();
+    expectConverted(box, r, "fillin.fodg.html");
+    EXPECT_EQ(r.out, c.out);
+  }
+  // Four hundred links to the file with the long tag print four hundred short lines, not 400 MB.
+  Box box;
+  box.write("tag.html", "<html><body></" + longTag + ">");
+  box.write("links.fodg", manyLinksDrawing(400, "tag.html"));
+  box.settings("links.fodg");
+  const bp::test::RunResult r = box.run();
+  expectConverted(box, r, "links.fodg.html");
+  EXPECT_EQ(bp::occurrences("\n", r.out), 400u);
+  EXPECT_LT(r.out.size(), 400u * 400);
 }
 
 TEST(RobustnessEndToEnd, EveryPagePathTheSystemAcceptsConverts) {

@@ -76,7 +76,7 @@ std::string childTextByPrefix(std::string_view prefix, const doc::Node& node) {
 
 std::string shapeText(const doc::Node& node) { return childTextByPrefix("text", node); }
 
-std::string bodyText(const doc::Node& node) { return childTextByPrefix("body", node); }
+std::string bodyText(const doc::Node& node) { return childTextByPrefix(bodyPrefix, node); }
 
 std::optional<std::string_view> lookupAttribute(std::string_view name, const std::vector<doc::Attribute>& attributes) {
   return doc::attribute(attributes, name);

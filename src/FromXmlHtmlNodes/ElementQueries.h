@@ -28,7 +28,9 @@ std::string descText(const std::vector<doc::Node>& children);
 std::string childTextByPrefix(std::string_view prefix, const doc::Node& node);
 /// The text written inside a shape: its child elements whose tag begins with "text", joined.
 std::string shapeText(const doc::Node& node);
-/// The text of the node's child elements whose tag begins with "body", joined.
+/// The prefix of the tags of the elements whose text is a document's body text.
+inline constexpr std::string_view bodyPrefix = "body";
+/// The text of the node's child elements whose tag begins with `bodyPrefix`, joined.
 std::string bodyText(const doc::Node& node);
 /// The value of the first attribute named exactly `name`, unchanged.
 std::optional<std::string_view> lookupAttribute(std::string_view name, const std::vector<doc::Attribute>& attributes);

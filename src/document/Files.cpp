@@ -24,13 +24,12 @@ const char* kindOf(mode_t mode) {
   return "not a regular file";
 }
 
-/// The size `bytes` in words: "1 GiB" for the cap, the number of bytes otherwise.
+}  // namespace
+
 std::string sizeText(std::size_t bytes) {
   if (bytes % (std::size_t{1} << 30) == 0) return std::to_string(bytes >> 30) + " GiB";
   return std::to_string(bytes) + " bytes";
 }
-
-}  // namespace
 
 InputFile::InputFile(const std::string& path, std::string_view what, bool regularOnly) : path_(path), what_(what) {
   // The system would open the file named by the part before the NUL: another file than the one named.
@@ -62,9 +61,11 @@ InputFile::InputFile(const std::string& path, std::string_view what, bool regula
 InputFile::~InputFile() { ::close(fd_); }
 
 std::string InputFile::readAll(std::size_t limit) {
-  const auto tooLarge = [&] {
-    return fileFailure("read", what_, path_, "it holds more than " + sizeText(limit) + ", the most read of one file");
-  };
+  return readAll(limit, "it holds more than " + sizeText(limit) + ", the most read of one file");
+}
+
+std::string InputFile::readAll(std::size_t limit, std::string_view beyondLimit) {
+  const auto tooLarge = [&] { return fileFailure("read", what_, path_, beyondLimit); };
   // A regular file says how large it is; a file that says nothing (those of /proc) is counted.
   if (reportedSize_ > 0 && static_cast<std::uintmax_t>(reportedSize_) > limit) throw tooLarge();
   return namingOutOfMemory("read", what_, path_, [&] {

@@ -5,6 +5,7 @@
 
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,12 @@ class InputFile {
   /// `limit` bytes (as counted while reading, or as the system reports its size) is a failure,
   /// met before more than `limit` bytes are held; so is a read error and running out of memory.
   std::string readAll(std::size_t limit = maxFileBytes);
+  /// The same, the failure of a file that holds more than `limit` bytes giving `beyondLimit` as
+  /// its reason.
+  std::string readAll(std::size_t limit, std::string_view beyondLimit);
+
+  /// The size the system reports for a regular file (0 for one that reports none, and for others).
+  std::uintmax_t reportedSize() const { return static_cast<std::uintmax_t>(reportedSize_); }
 
  private:
   std::string path_;
@@ -47,6 +54,9 @@ class InputFile {
   FileIdentity identity_{};
   off_t reportedSize_ = 0;
 };
+
+/// A number of bytes in words: "1 GiB" for whole gibibytes, "N bytes" otherwise.
+std::string sizeText(std::size_t bytes);
 
 /// All bytes of the file at `path`, read in binary mode and closed, as `InputFile::readAll` reads
 /// them (a directory is a failure when it is read).

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "base/Failure.h"
 #include "document/Utf8.h"
 
 namespace bp::doc {
@@ -29,7 +31,8 @@ bool sameName(std::string_view a, std::string_view b) {
 }
 
 /// Appends the UTF-8 form of the code point `c` to `out`.
-void appendUtf8(std::uint32_t c, std::string& out) {
+template <class Out>
+void appendUtf8(std::uint32_t c, Out& out) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -65,8 +68,11 @@ std::optional<std::uint32_t> numericReference(std::string_view digits) {
   return value;
 }
 
-/// Appends `raw` to `out` with its character references replaced; others stay as written.
-void appendDecoded(std::string_view raw, std::string& out) {
+/// Appends `raw` to `out` with its character references replaced; others stay as written. What is
+/// appended is never longer than what has been read of `raw` so far, and a reference is read
+/// whole before its character is appended, so `out` may write over `raw` behind the reading.
+template <class Out>
+void appendDecoded(std::string_view raw, Out& out) {
   std::size_t pos = 0;
   while (pos < raw.size()) {
     const std::size_t amp = raw.find('&', pos);
@@ -94,23 +100,68 @@ void appendDecoded(std::string_view raw, std::string& out) {
   }
 }
 
-/// Why a text is rejected: the offset of the offending place and what is wrong there.
+/// Why a text is rejected: the offset of the offending place and what is wrong there, in the
+/// words around the name it quotes.
 struct Rejection {
   std::size_t at;
-  std::string what;
+  std::string before, name = {}, after = {};
 };
 
-/// Reads one HTML text into nodes, keeping the open elements on a stack.
+/// Counts the lines and columns of a text up to an offset, going on from where it stopped, so
+/// that the bytes counted may be written over afterwards.
+class LineCount {
+ public:
+  explicit LineCount(std::string_view text) : text_(text) {}
+
+  /// Counts the bytes before `offset`, if not counted yet.
+  void countTo(std::size_t offset) {
+    const std::size_t end = std::min(offset, text_.size());
+    if (end <= counted_) return;
+    std::string_view part = text_.substr(counted_, end - counted_);
+    counted_ = end;
+    // Whole runs at once: the line breaks, then the characters after the last of them.
+    if (const auto breaks = static_cast<std::size_t>(std::ranges::count(part, '\n')); breaks > 0) {
+      line_ += breaks;
+      column_ = 1;
+      part.remove_prefix(part.rfind('\n') + 1);
+    }
+    column_ += static_cast<std::size_t>(
+        std::ranges::count_if(part, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  }
+
+  /// The 1-based line and column (in characters) of the byte at `offset`, which lies at or after
+  /// the bytes counted so far.
+  std::pair<std::size_t, std::size_t> at(std::size_t offset) {
+    countTo(offset);
+    return {line_, column_};
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t counted_ = 0, line_ = 1, column_ = 1;
+};
+
+/// The rejection `r` located in the text counted by `lines`.
+HtmlRejection located(const Rejection& r, LineCount& lines) {
+  const auto [line, column] = lines.at(r.at);
+  return HtmlRejection{line, column, r.before, r.name, r.after};
+}
+
+/// Reads one HTML text and tells `Receiver` what it reads: text (with references to replace, or
+/// as written), comments, the document type, start tags with their attributes, and the opening and
+/// closing of elements. The receiver keeps the open elements, whose names the reader asks for
+/// (`depth`, `openName`) to close them.
+template <class Receiver>
 class Reader {
  public:
-  explicit Reader(std::string_view in) : in_(in) {}
+  Reader(std::string_view in, Receiver& receiver) : in_(in), r_(receiver) {}
 
-  /// The document the text writes; throws Rejection.
-  Document read() {
+  /// Reads the whole text, and closes the elements still open; throws Rejection.
+  void read() {
     readDoctype();
     while (pos_ < in_.size()) {
       const std::size_t lt = in_.find('<', pos_);
-      appendDecoded(in_.substr(pos_, lt - pos_), text_);
+      r_.text(in_.substr(pos_, lt - pos_));
       if (lt == std::string_view::npos) break;
       pos_ = lt;
       const char next = at(lt + 1);
@@ -118,49 +169,20 @@ class Reader {
       else if (next == '/' && isLetter(at(lt + 2))) readEndTag();
       else if (next == '!') readDeclaration();
       else {
-        text_ += '<';  // no markup starts here
+        r_.literal("<");  // no markup starts here
         ++pos_;
       }
     }
-    flushText();
-    while (!open_.empty()) closeInnermost();
-    return Document{"UTF-8", std::move(doctype_), std::move(top_)};
+    while (r_.depth() > 0) r_.close();
   }
 
  private:
   std::string_view in_;
+  Receiver& r_;
   std::size_t pos_ = 0;
-  std::optional<std::string> doctype_;
-  std::vector<Node> top_;
-  std::vector<Element> open_;
-  std::string text_;
 
   /// The byte at `i`, or NUL past the end.
   char at(std::size_t i) const { return i < in_.size() ? in_[i] : '\0'; }
-
-  /// The list that receives the next node.
-  std::vector<Node>& current() { return open_.empty() ? top_ : open_.back().children; }
-
-  /// Turns the text gathered so far into one text node.
-  void flushText() {
-    if (text_.empty()) return;
-    current().push_back(Text{std::move(text_)});
-    text_.clear();
-  }
-
-  /// Adds a finished node after the pending text.
-  void add(Node n) {
-    flushText();
-    current().push_back(std::move(n));
-  }
-
-  /// Closes the innermost open element, which joins its parent.
-  void closeInnermost() {
-    flushText();
-    Element e = std::move(open_.back());
-    open_.pop_back();
-    current().push_back(std::move(e));
-  }
 
   /// The end of the name starting at `i`: a name runs up to a blank, "/", ">" or `stop`.
   std::size_t nameEnd(std::size_t i, char stop = '\0') const {
@@ -186,7 +208,7 @@ class Reader {
     std::string_view body = in_.substr(start + keyword.size(), close - start - keyword.size());
     while (!body.empty() && isSpace(body.front())) body.remove_prefix(1);
     while (!body.empty() && isSpace(body.back())) body.remove_suffix(1);
-    doctype_ = std::string(body);
+    r_.doctype(body);
     pos_ = close + 1;
     if (at(pos_) == '\r' && at(pos_ + 1) == '\n') pos_ += 2;
     else if (at(pos_) == '\n') ++pos_;
@@ -206,7 +228,7 @@ class Reader {
       after = textEnd + 1;
     }
     if (textEnd == std::string_view::npos) throw Rejection{start, "comment still open at the end of the input"};
-    add(Comment{std::string(in_.substr(textStart, textEnd - textStart))});
+    r_.comment(in_.substr(textStart, textEnd - textStart));
     pos_ = after;
   }
 
@@ -214,9 +236,10 @@ class Reader {
   void readStartTag() {
     const std::size_t start = pos_;
     const std::size_t end = nameEnd(pos_ + 1);
-    Element e{std::string(in_.substr(pos_ + 1, end - pos_ - 1)), {}, {}};
+    const std::string_view tag = in_.substr(pos_ + 1, end - pos_ - 1);
+    r_.startTag(tag);
     pos_ = end;
-    const auto stillOpen = [&] { return Rejection{start, "tag <" + e.tag + "> still open at the end of the input"}; };
+    const auto stillOpen = [&] { return Rejection{start, "tag <", std::string(tag), "> still open at the end of the input"}; };
     bool selfClosing = false;
     for (;;) {
       skipSpace();
@@ -235,7 +258,7 @@ class Reader {
         continue;
       }
       const std::size_t nameStop = nameEnd(pos_ + 1, '=');
-      Attribute& a = e.attributes.emplace_back(Attribute{std::string(in_.substr(pos_, nameStop - pos_)), {}});
+      r_.attribute(in_.substr(pos_, nameStop - pos_));
       pos_ = nameStop;
       skipSpace();
       if (at(pos_) != '=') continue;
@@ -246,37 +269,35 @@ class Reader {
       if (quote == '"' || quote == '\'') {
         const std::size_t close = in_.find(quote, pos_ + 1);
         if (close == std::string_view::npos) throw Rejection{pos_, "quoted value still open at the end of the input"};
-        appendDecoded(in_.substr(pos_ + 1, close - pos_ - 1), a.value);
+        r_.attributeValue(in_.substr(pos_ + 1, close - pos_ - 1));
         pos_ = close + 1;
       } else {
         const std::size_t valueStart = pos_;
         while (pos_ < in_.size() && !isSpace(in_[pos_]) && in_[pos_] != '>') ++pos_;
-        appendDecoded(in_.substr(valueStart, pos_ - valueStart), a.value);
+        r_.attributeValue(in_.substr(valueStart, pos_ - valueStart));
       }
     }
     // Void and self-closed elements count too: written back, a self-closed one opens and closes.
-    if (open_.size() >= maxHtmlDepth)
+    if (r_.depth() >= maxHtmlDepth)
       throw Rejection{start, "elements nested more than " + std::to_string(maxHtmlDepth) + " deep"};
-    if (selfClosing || isVoidElement(e.tag)) {
-      add(std::move(e));
+    if (selfClosing || isVoidElement(tag)) {
+      r_.empty();
       return;
     }
-    flushText();
-    const bool raw = isRawTextElement(e.tag);
-    open_.push_back(std::move(e));
-    if (raw) readRawText();
+    r_.open();
+    if (isRawTextElement(tag)) readRawText(tag);
   }
 
-  /// Reads the content of the innermost (script or style) element up to its end tag, or to the end.
-  void readRawText() {
-    const std::string& tag = open_.back().tag;
+  /// Reads the content of the innermost element, a script or style tagged `tag`, up to its end
+  /// tag, or to the end.
+  void readRawText(std::string_view tag) {
     std::size_t close = pos_;
     while ((close = in_.find("</", close)) != std::string_view::npos) {
       const std::size_t end = close + 2 + tag.size();
       if (sameName(in_.substr(close + 2, tag.size()), tag) && (end >= in_.size() || nameEnd(end) == end)) break;
       close += 2;
     }
-    text_.append(in_.substr(pos_, close - pos_));
+    r_.literal(in_.substr(pos_, close - pos_));
     pos_ = close == std::string_view::npos ? in_.size() : close;
   }
 
@@ -287,25 +308,184 @@ class Reader {
     const std::string_view name = in_.substr(pos_ + 2, end - pos_ - 2);
     const std::size_t close = in_.find('>', end);
     if (close == std::string_view::npos)
-      throw Rejection{start, "end tag </" + std::string(name) + "> still open at the end of the input"};
-    auto match = std::find_if(open_.rbegin(), open_.rend(), [&](const Element& e) { return sameName(e.tag, name); });
-    if (match == open_.rend()) throw Rejection{start, "end tag </" + std::string(name) + "> closes no open element"};
-    const std::size_t keep = static_cast<std::size_t>(open_.rend() - match) - 1;
-    while (open_.size() > keep) closeInnermost();
+      throw Rejection{start, "end tag </", std::string(name), "> still open at the end of the input"};
+    std::size_t match = r_.depth();
+    while (match > 0 && !sameName(r_.openName(match - 1), name)) --match;
+    if (match == 0) throw Rejection{start, "end tag </", std::string(name), "> closes no open element"};
+    while (r_.depth() >= match) r_.close();
     pos_ = close + 1;
   }
 };
 
-/// The 1-based line and column (in characters) of the byte at `offset`.
-std::pair<std::size_t, std::size_t> lineAndColumn(std::string_view text, std::size_t offset) {
-  std::size_t line = 1, column = 1;
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
+/// Builds the nodes of what the reader reads: the document.
+class TreeBuilder {
+ public:
+  std::size_t depth() const { return open_.size(); }
+  std::string_view openName(std::size_t i) const { return open_[i].tag; }
+
+  void text(std::string_view raw) { appendDecoded(raw, text_); }
+  void literal(std::string_view raw) { text_.append(raw); }
+  void comment(std::string_view text) { add(Comment{std::string(text)}); }
+  void doctype(std::string_view text) { doctype_ = std::string(text); }
+  void startTag(std::string_view tag) { started_ = Element{std::string(tag), {}, {}}; }
+  void attribute(std::string_view name) { started_.attributes.push_back(Attribute{std::string(name), {}}); }
+  void attributeValue(std::string_view raw) { appendDecoded(raw, started_.attributes.back().value); }
+  /// The started element, complete: it has no content.
+  void empty() { add(std::move(started_)); }
+  /// The started element opens: what follows is its content.
+  void open() {
+    flushText();
+    open_.push_back(std::move(started_));
   }
-  return {line, column};
+  /// Closes the innermost open element, which joins its parent.
+  void close() {
+    flushText();
+    Element e = std::move(open_.back());
+    open_.pop_back();
+    current().push_back(std::move(e));
+  }
+
+  /// The document read.
+  Document finish() {
+    flushText();
+    return Document{"UTF-8", std::move(doctype_), std::move(top_)};
+  }
+
+ private:
+  std::optional<std::string> doctype_;
+  std::vector<Node> top_;
+  std::vector<Element> open_;
+  Element started_;
+  std::string text_;
+
+  /// The list that receives the next node.
+  std::vector<Node>& current() { return open_.empty() ? top_ : open_.back().children; }
+
+  /// Turns the text gathered so far into one text node.
+  void flushText() {
+    if (text_.empty()) return;
+    current().push_back(Text{std::move(text_)});
+    text_.clear();
+  }
+
+  /// Adds a finished node after the pending text.
+  void add(Node n) {
+    flushText();
+    current().push_back(std::move(n));
+  }
+};
+
+/// Keeps of what the reader reads only the text of the top-level elements' children whose tag
+/// begins with a prefix, written over the bytes already read from the start of their buffer: what
+/// is written never outruns what is read. Before bytes are written over, their lines are counted
+/// and the names of open elements lying there are copied.
+class ChildTextInPlace {
+ public:
+  /// Reads `in`, which lies inside `buffer` (at its start, or after a byte-order mark).
+  ChildTextInPlace(std::string& buffer, std::string_view in, std::string_view prefix)
+      : buffer_(buffer), in_(in), prefix_(prefix), lines_(in) {}
+
+  std::size_t depth() const { return open_.size(); }
+  std::string_view openName(std::size_t i) const { return open_[i].name(); }
+
+  void text(std::string_view raw) {
+    if (inside()) appendDecoded(raw, *this);
+  }
+  void literal(std::string_view raw) {
+    if (inside()) append(raw);
+  }
+  void comment(std::string_view) {}
+  void doctype(std::string_view) {}
+  void startTag(std::string_view tag) { started_ = tag; }
+  void attribute(std::string_view) {}
+  void attributeValue(std::string_view) {}
+  void empty() {}
+  void open() { open_.push_back(Open{started_, std::nullopt, open_.size() == 1 && started_.starts_with(prefix_)}); }
+  void close() {
+    open_.pop_back();
+    copied_ = std::min(copied_, open_.size());
+  }
+
+  /// Appends `s`, read at or after where it is written.
+  void append(std::string_view s) {
+    makeRoom(written_ + s.size());
+    std::memmove(buffer_.data() + written_, s.data(), s.size());
+    written_ += s.size();
+  }
+  /// Appends `c`, read at or after where it is written.
+  void operator+=(char c) {
+    makeRoom(written_ + 1);
+    buffer_[written_++] = c;
+  }
+
+  /// The count of the input's lines, kept ahead of the bytes written over, which locates a rejection.
+  LineCount& lines() { return lines_; }
+
+  /// The text kept: the buffer itself when the text fills more than half of it, otherwise a copy,
+  /// and the buffer let go.
+  std::string finish() {
+    open_.clear();
+    if (written_ > buffer_.size() / 2) {
+      buffer_.resize(written_);
+      return std::move(buffer_);
+    }
+    std::string text(buffer_.data(), written_);
+    std::string().swap(buffer_);
+    return text;
+  }
+
+ private:
+  /// An open element: its name where the input writes it, or a copy once that place is written over.
+  struct Open {
+    std::string_view written;
+    std::optional<std::string> copy;
+    bool kept;  // a top-level element's child whose tag begins with the prefix
+    std::string_view name() const { return copy ? std::string_view(*copy) : written; }
+  };
+
+  std::string& buffer_;
+  std::string_view in_;
+  std::string_view prefix_;
+  LineCount lines_;
+  std::vector<Open> open_;
+  std::size_t copied_ = 0;  // the open elements whose names are copies: the outermost ones
+  std::string_view started_;
+  std::size_t written_ = 0;
+
+  /// Whether the text read now is kept: it lies in a kept child of a top-level element.
+  bool inside() const { return open_.size() >= 2 && open_[1].kept; }
+
+  /// Readies the buffer's bytes before `end` to be written over. The input starts at or after
+  /// the buffer's start, so its offsets are at or after the buffer's: this may count and copy early.
+  void makeRoom(std::size_t end) {
+    lines_.countTo(end);
+    for (; copied_ < open_.size() && static_cast<std::size_t>(open_[copied_].written.data() - in_.data()) < end; ++copied_)
+      open_[copied_].copy = std::string(open_[copied_].written);
+  }
+};
+
+/// Reads `bytes` (UTF-8, after any byte-order mark) into `receiver`; the rejection, if any.
+template <class Receiver>
+std::optional<HtmlRejection> readInto(std::string_view bytes, Receiver& receiver, LineCount& lines) {
+  if (const std::optional<std::size_t> bad = firstInvalidUtf8(bytes)) return located(Rejection{*bad, "bytes that are not UTF-8"}, lines);
+  try {
+    Reader(bytes, receiver).read();
+    return std::nullopt;
+  } catch (const Rejection& r) {
+    return located(r, lines);
+  }
+}
+
+/// `bytes` without a leading byte-order mark.
+std::string_view withoutByteOrderMark(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  return bytes;
+}
+
+/// The rejection's message, the source and the name passed through `show`.
+template <class Show>
+std::string rejectionMessage(const HtmlRejection& r, std::string_view source, Show show) {
+  return show(source) + ":" + std::to_string(r.line) + ":" + std::to_string(r.column) + ": " + r.before + show(r.name) + r.after;
 }
 
 }  // namespace
@@ -321,25 +501,34 @@ bool isVoidElement(std::string_view tag) {
 
 bool isRawTextElement(std::string_view tag) { return sameName(tag, "script") || sameName(tag, "style"); }
 
+std::string HtmlRejection::message(std::string_view source) const {
+  return rejectionMessage(*this, source, [](std::string_view v) { return std::string(v); });
+}
+
+std::string HtmlRejection::shownMessage(std::string_view source) const {
+  return rejectionMessage(*this, source, shownInMessage);
+}
+
 ParseOutcome parseHtml(std::string_view bytes, const std::string& source) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  const auto rejected = [&](std::size_t at, const std::string& what) {
-    auto [line, column] = lineAndColumn(bytes, at);
-    return ParseError{source + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what};
-  };
-  if (const std::optional<std::size_t> bad = firstInvalidUtf8(bytes)) return rejected(*bad, "bytes that are not UTF-8");
+  bytes = withoutByteOrderMark(bytes);
   // Without markup and references (most branch texts) the reader would find one text node. A plain
   // scan: find_first_of would search the set of two characters once per byte.
-  if (std::ranges::none_of(bytes, [](char c) { return c == '<' || c == '&'; })) {
+  if (std::ranges::none_of(bytes, [](char c) { return c == '<' || c == '&'; }) && !firstInvalidUtf8(bytes)) {
     Document d{"UTF-8", std::nullopt, {}};
     if (!bytes.empty()) d.nodes.push_back(Text{std::string(bytes)});
     return d;
   }
-  try {
-    return Reader(bytes).read();
-  } catch (const Rejection& r) {
-    return rejected(r.at, r.what);
-  }
+  TreeBuilder tree;
+  LineCount lines(bytes);
+  if (std::optional<HtmlRejection> rejection = readInto(bytes, tree, lines)) return ParseError{rejection->message(source)};
+  return tree.finish();
+}
+
+HtmlTextOutcome childTextOfTopElements(std::string bytes, std::string_view prefix) {
+  const std::string_view in = withoutByteOrderMark(bytes);
+  ChildTextInPlace kept(bytes, in, prefix);
+  if (std::optional<HtmlRejection> rejection = readInto(in, kept, kept.lines())) return std::move(*rejection);
+  return kept.finish();
 }
 
 }  // namespace bp::doc

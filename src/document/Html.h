@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "document/Node.h"
 
@@ -37,8 +38,31 @@ namespace bp::doc {
 /// The deepest nesting of elements the reader accepts.
 inline constexpr std::size_t maxHtmlDepth = 1000;
 
+/// Why the reader rejects a text: where (1-based line, column in characters) and what is wrong, in
+/// the words around the one name it quotes (a tag's; empty when it quotes none).
+struct HtmlRejection {
+  std::size_t line = 1, column = 1;
+  std::string before, name, after;
+
+  /// "SOURCE:LINE:COLUMN: what is wrong", the source and the name as written.
+  std::string message(std::string_view source) const;
+  /// The same as one short line: the source and the name as failure messages show values
+  /// (control characters escaped, cut at `shownValueBytes`).
+  std::string shownMessage(std::string_view source) const;
+};
+
 /// Parses `bytes` (UTF-8) as an HTML document; `source` names the input in messages.
 ParseOutcome parseHtml(std::string_view bytes, const std::string& source);
+
+/// A text read out of an HTML document, or why the document was rejected.
+using HtmlTextOutcome = std::variant<std::string, HtmlRejection>;
+
+/// The texts of the direct child elements whose tag begins with `prefix` of every top-level
+/// element of the HTML document `bytes`, joined in document order: the text that `parseHtml` and
+/// the texts of those children would give, or its rejection. No node is built: the text is written
+/// over the bytes already read, so that reading holds little more than the bytes, and a short text
+/// is copied out so that the bytes are let go.
+HtmlTextOutcome childTextOfTopElements(std::string bytes, std::string_view prefix);
 
 /// Whether `tag` names a void element (ASCII case ignored).
 bool isVoidElement(std::string_view tag);
