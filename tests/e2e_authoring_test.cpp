@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <map>
@@ -156,9 +157,14 @@ constexpr std::size_t pipeCapacity = 64 * 1024;
 int runIntoPipe(const fs::path& dir, bool closedFirst, std::size_t taken) {
   int ends[2];
   if (::pipe(ends) != 0) return -1;
-  if (::fcntl(ends[1], F_SETPIPE_SZ, static_cast<int>(pipeCapacity)) != static_cast<int>(pipeCapacity)) return -1;
   if (closedFirst) ::close(ends[0]);
-  const pid_t pid = ::fork();
+  const pid_t pid =
+      ::fcntl(ends[1], F_SETPIPE_SZ, static_cast<int>(pipeCapacity)) == static_cast<int>(pipeCapacity) ? ::fork() : -1;
+  if (pid < 0) {
+    if (!closedFirst) ::close(ends[0]);
+    ::close(ends[1]);
+    return -1;
+  }
   if (pid == 0) {
     std::signal(SIGPIPE, SIG_DFL);
     const int null = ::open("/dev/null", O_WRONLY);
@@ -227,7 +233,7 @@ TEST(AuthoringEndToEnd, BranchesAreTheWaysIntoScenes) {
     std::string absent;  // a text of the drawing that must not reach the page
     std::map<std::string, std::string> ids = {};  // new ids, given after the edits
   };
-  // A goto out of the hall's house, to the garden, and its connector to the garden.
+  // A goto, Go out, and the garden it leads to.
   const std::string garden = shape("goto", "id4", "Go out", "out", "8") + shape("node", "id5", "The garden.", "Garden", "15") +
                              connector("id4", "id5");
   // The cellar's connector in direct.fodg, up to its start.
@@ -738,8 +744,8 @@ TEST(AuthoringEndToEnd, AClosedPipeEndsTheRunOnlyWhenTheLogComesAfterTheClose) {
   const std::vector<Row> rows = {
       {"the reader gone before the log comes", false, {}, "[\"all\"]", true, true},
       {"no log: the pipe plays no part", false, {}, "[]", true, false},
-      {"head -c10 on the 36 KB log of examples/story: the pipe holds it", true, {}, "[\"all\"]", false, false},
-      {"head -c10 on a log longer than the pipe holds", false, {drawnLast("start.fodg", repeated)}, "[\"all\"]", false,
+      {"a reader that takes 10 bytes, as head -c10, of the 36 KB log of examples/story: the pipe holds it", true, {}, "[\"all\"]", false, false},
+      {"the same on a log longer than the pipe holds", false, {drawnLast("start.fodg", repeated)}, "[\"all\"]", false,
        true},
   };
   const std::size_t taken = 10;
