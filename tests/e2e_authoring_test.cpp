@@ -1,9 +1,15 @@
 // End-to-end runs of the small drawings with which the README explains how a drawing becomes a
 // page (tests/fixtures/authoring): one test per rule an author relies on, a table where a rule has
 // several cases.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -33,6 +39,22 @@ class Desk : public bp::test::TempDir {
     const std::size_t at = text.find(e.from);
     ASSERT_NE(at, std::string::npos) << e.file << " holds no " << e.from;
     write(e.file, text.replace(at, e.from.size(), e.to));
+  }
+
+  /// Gives shapes of `file` new ids, as a save of LibreOffice can: every quoted id that `ids` names
+  /// becomes its new one, all in one pass.
+  void renumber(const std::string& file, const std::map<std::string, std::string>& ids) const {
+    const std::string text = read(file);
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t open; (open = text.find("\"id", at)) != std::string::npos;) {
+      const std::size_t close = text.find('"', open + 1);
+      const auto renamed = ids.find(text.substr(open + 1, close - open - 1));
+      out += text.substr(at, open + 1 - at);
+      out += renamed == ids.end() ? text.substr(open + 1, close - open - 1) : renamed->second;
+      at = close;
+    }
+    write(file, out + text.substr(at));
   }
 
   /// Converts `drawing` with the template and the verbosity (a JSON value) given.
@@ -76,15 +98,95 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
+/// How many times `part` stands in `text`.
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+/// The inside of the next list of the branch `name` in a page.
+std::string nextOf(const std::string& page, const std::string& name) {
+  const std::size_t branch = page.find("<data value='" + name + "'>");
+  if (branch == std::string::npos) return "(no branch " + name + ")";
+  const std::string start = "<data value='next'>";
+  const std::size_t begin = page.find(start, branch) + start.size();
+  return page.substr(begin, page.find("</data>", begin) - begin);
+}
+
+/// A connector from the shape `start` to the shape `end`, as LibreOffice writes it.
+std::string connector(const std::string& start, const std::string& end) {
+  return "    <draw:connector draw:style-name=\"gr5\" draw:text-style-name=\"P1\" draw:layer=\"layout\" "
+         "draw:type=\"line\" svg:x1=\"7cm\" svg:y1=\"2.5cm\" svg:x2=\"8cm\" svg:y2=\"6cm\" draw:start-shape=\"" +
+         start + "\" draw:end-shape=\"" + end +
+         "\" svg:d=\"M7000 2500L8000 6000\" svg:viewBox=\"0 0 1001 3501\">\n     <text:p/>\n    </draw:connector>\n";
+}
+
+/// A scene (title "node", a rectangle) or a goto (an ellipse) at (x, 8cm), as LibreOffice writes it.
+std::string shape(const std::string& title, const std::string& id, const std::string& description,
+                  const std::string& inside, const std::string& x) {
+  const std::string tag = title == "goto" ? "draw:ellipse" : "draw:rect";
+  return "    <" + tag + " draw:style-name=\"gr1\" draw:text-style-name=\"P1\" xml:id=\"" + id + "\" draw:id=\"" + id +
+         "\" draw:layer=\"layout\" svg:width=\"4.5cm\" svg:height=\"2.2cm\" svg:x=\"" + x +
+         "cm\" svg:y=\"8cm\">\n     <svg:title>" + title + "</svg:title>\n     <svg:desc>" + description +
+         "</svg:desc>\n     <text:p>" + inside + "</text:p>\n    </" + tag + ">\n";
+}
+
+/// The edit that adds `elements` at the end of the page of `file`, as drawing them last does.
+Edit drawnLast(const std::string& file, const std::string& elements) {
+  return {file, "   </draw:page>", elements + "   </draw:page>"};
+}
+
 /// The edits that move `element` of `file` to the end of its page, as Arrange > Bring to Front does.
 std::vector<Edit> bringToFront(const std::string& file, const std::string& element) {
-  return {{file, element, ""}, {file, "   </draw:page>", element + "   </draw:page>"}};
+  return {{file, element, ""}, drawnLast(file, element)};
 }
 
 /// The edits that move `element` of `file` to the start of its page, as Arrange > Send to Back does.
 std::vector<Edit> sendToBack(const std::string& file, const std::string& element) {
   const std::string pageStart = "draw:master-page-name=\"Default\">\n";
   return {{file, element, ""}, {file, pageStart, pageStart + element}};
+}
+
+/// The size of the pipe that `runIntoPipe` gives the program, the usual one on Linux.
+constexpr std::size_t pipeCapacity = 64 * 1024;
+
+/// Runs the program on settings.json in `dir`, its standard output into a pipe of `pipeCapacity`
+/// bytes and its standard error into /dev/null. The reader closes the pipe before the run starts,
+/// or after it has read `taken` bytes; gives the run's end as waitpid reports it.
+int runIntoPipe(const fs::path& dir, bool closedFirst, std::size_t taken) {
+  int ends[2];
+  if (::pipe(ends) != 0) return -1;
+  if (closedFirst) ::close(ends[0]);
+  const pid_t pid =
+      ::fcntl(ends[1], F_SETPIPE_SZ, static_cast<int>(pipeCapacity)) == static_cast<int>(pipeCapacity) ? ::fork() : -1;
+  if (pid < 0) {
+    if (!closedFirst) ::close(ends[0]);
+    ::close(ends[1]);
+    return -1;
+  }
+  if (pid == 0) {
+    std::signal(SIGPIPE, SIG_DFL);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (::chdir(dir.c_str()) != 0 || null < 0 || ::dup2(ends[1], 1) < 0 || ::dup2(null, 2) < 0) ::_exit(126);
+    if (!closedFirst) ::close(ends[0]);  // else the run would read its own pipe
+    ::close(ends[1]);
+    ::execl(BRANCHPAGE_BINARY, BRANCHPAGE_BINARY, "settings.json", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(ends[1]);
+  if (!closedFirst) {
+    char buffer[64];
+    for (std::size_t got = 0; got < taken;) {
+      const ssize_t n = ::read(ends[0], buffer, std::min(sizeof buffer, taken - got));
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    ::close(ends[0]);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return status;
 }
 
 const std::string hallDisplay =
@@ -112,7 +214,10 @@ TEST(AuthoringEndToEnd, FirstStoryPage) {
 // A branch is one way into a scene: a direct connector from a scene, or a goto. The page shows the
 // branch of a direct connector first; without one, the goto branch of the smallest scene id; the
 // others follow by scene id, then goto id, as texts. A goto leads where its first connector in the
-// file leads.
+// file leads. Of several direct connectors, the scenes they leave are taken by id: one leaving a
+// scene goes in front, unless the scene's first goto branch comes before all earlier ones; two or
+// more go behind, in an order of the file. New ids change the first page unless one direct
+// connector leaves the start scene.
 TEST(AuthoringEndToEnd, BranchesAreTheWaysIntoScenes) {
   // South's second connector, to the sea.
   const std::string seaConnector =
@@ -126,7 +231,14 @@ TEST(AuthoringEndToEnd, BranchesAreTheWaysIntoScenes) {
     std::vector<std::string> branches;  // in page order
     std::string display;
     std::string absent;  // a text of the drawing that must not reach the page
+    std::map<std::string, std::string> ids = {};  // new ids, given after the edits
   };
+  // A goto, Go out, and the garden it leads to.
+  const std::string garden = shape("goto", "id4", "Go out", "out", "8") + shape("node", "id5", "The garden.", "Garden", "15") +
+                             connector("id4", "id5");
+  // The cellar's connector in direct.fodg, up to its start.
+  const std::string toCellar =
+      R"(    <draw:connector draw:style-name="gr5" draw:text-style-name="P1" draw:layer="layout" draw:type="line" svg:x1="14cm")";
   const std::vector<Row> rows = {
       {"nothing leads into the hall: it has no branch; id10 sorts before id4", "nostart.fodg", {}, {"id3id10", "id2id4"},
        "<data value='content_id3id10'>A dusty attic.</data>", "You stand in the"},
@@ -141,6 +253,28 @@ TEST(AuthoringEndToEnd, BranchesAreTheWaysIntoScenes) {
        "A quiet garden."},
       {"start -> hall -> cellar, both direct: the cellar is shown first, and it is no option of the hall", "direct.fodg",
        {}, {"id3", "id2"}, "<data value='content_id3'>The cellar.</data>", "<param value='id3'>"},
+      {"the same with the hall's id before the start's: the hall is shown first", "direct.fodg", {}, {"id1", "id3"},
+       "<data value='content_id1'>The hall.</data>", "content_id3", {{"id1", "id2"}, {"id2", "id1"}}},
+      {"the hall has an option too, and the start scene no goto branch: the hall's direct branch goes behind",
+       "direct.fodg", {drawnLast("direct.fodg", garden + connector("id2", "id4"))}, {"id2", "id3", "id4id5"},
+       "<data value='content_id2'>The hall.</data><data value='option_id4id5'>Go out</data>", "content_id3"},
+      {"the hall leads directly to the attic too: its two direct branches go behind, the later connector first",
+       "direct.fodg", {drawnLast("direct.fodg", shape("node", "id4", "The attic.", "Attic", "22") + connector("id2", "id4"))},
+       {"id2", "id4", "id3"}, "<data value='content_id2'>The hall.</data>", "content_id3"},
+      {"start leads directly to the hall and then to the cellar: the later connector first", "direct.fodg",
+       {{"direct.fodg", R"(draw:start-shape="id2" draw:end-shape="id3")", R"(draw:start-shape="id1" draw:end-shape="id3")"}},
+       {"id3", "id2"}, "<data value='content_id3'>The cellar.</data>", "content_id2"},
+      {"the same with start's connector to a goto between them in the file: the two in the file's order", "direct.fodg",
+       {{"direct.fodg", R"(draw:start-shape="id2" draw:end-shape="id3")", R"(draw:start-shape="id1" draw:end-shape="id3")"},
+        {"direct.fodg", toCellar, connector("id1", "id4") + toCellar},
+        drawnLast("direct.fodg", garden)},
+       {"id2", "id3", "id4id5"}, "<data value='content_id2'>The hall.</data>", "content_id3"},
+      {"one direct connector, from the start scene: with all ids new the hall is still shown first", "start.fodg", {},
+       {"id12", "id3id10", "id2id4"},
+       "<data value='content_id12'>You stand in the <b>hall</b>.</data><data value='option_id3id10'>Open the door</data>"
+       "<data value='option_id2id4'>Go upstairs</data>",
+       "id5",
+       {{"id11", "id1"}, {"id5", "id12"}, {"id2", "id3"}, {"id3", "id2"}, {"id4", "id10"}, {"id10", "id4"}}},
       {"goto ids compare as texts: Anywhere renamed id17 comes before id3 into the road",
        "options.fodg",
        {{"options.fodg", "xml:id=\"id7\" draw:id=\"id7\"", "xml:id=\"id17\" draw:id=\"id17\""},
@@ -162,6 +296,7 @@ TEST(AuthoringEndToEnd, BranchesAreTheWaysIntoScenes) {
     SCOPED_TRACE(row.rule);
     Desk desk;
     for (const Edit& e : row.edits) desk.apply(e);
+    if (!row.ids.empty()) desk.renumber(row.drawing, row.ids);
     const std::string page = desk.pageOf(row.drawing);
     EXPECT_EQ(branchNames(page), row.branches);
     EXPECT_EQ(inside(page, "<div id='display'>"), row.display);
@@ -185,6 +320,41 @@ TEST(AuthoringEndToEnd, OptionsFollowTheGotoPositions) {
   EXPECT_EQ(branchNames(page),
             (std::vector<std::string>{"id2", "id8id2", "id3id9", "id4id9", "id5id9", "id6id9", "id7id9"}));
   EXPECT_EQ(page.find("The sea."), std::string::npos);
+  // Both branches into the crossroads carry its five options.
+  EXPECT_EQ(count(inside(page, "<div id='data' hidden>"), "<param "), 2u * 5u);
+}
+
+// A goto is an option of every scene a connector joins it to, whichever way the connector points,
+// except the scene it leads to; each such connector offers it once.
+TEST(AuthoringEndToEnd, OptionsAreTheGotosJoinedToTheScene) {
+  const std::string crossroads = "<param value='id7id9'><param value='id4id9'><param value='id3id9'>"
+                                 "<param value='id6id9'><param value='id5id9'>";
+  struct Row {
+    const char* rule;
+    Edit edit;
+    std::string roadNext, crossroadsNext;
+  };
+  const std::vector<Row> rows = {
+      {"Wait here's second connector, into the road: the road offers it, and it still leads to the crossroads",
+       drawnLast("options.fodg", connector("id8", "id9")), "<param value='id8id2'>", crossroads},
+      {"a connector from the road to Wait here: the same", drawnLast("options.fodg", connector("id9", "id8")),
+       "<param value='id8id2'>", crossroads},
+      {"a second connector between the crossroads and North-west: offered twice",
+       drawnLast("options.fodg", connector("id4", "id2")), "",
+       "<param value='id7id9'><param value='id4id9'><param value='id4id9'><param value='id3id9'>"
+       "<param value='id6id9'><param value='id5id9'>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.rule);
+    Desk desk;
+    desk.apply(row.edit);
+    const std::string page = desk.pageOf("options.fodg");
+    EXPECT_EQ(branchNames(page),
+              (std::vector<std::string>{"id2", "id8id2", "id3id9", "id4id9", "id5id9", "id6id9", "id7id9"}));
+    for (const char* into : {"id3id9", "id7id9"}) EXPECT_EQ(nextOf(page, into), row.roadNext) << into;
+    EXPECT_EQ(nextOf(page, "id2"), row.crossroadsNext);
+    EXPECT_EQ(nextOf(page, "id8id2"), row.crossroadsNext);
+  }
 }
 
 // Gotos whose shape texts are the same are one goto: the first in the file. Its option text and its
@@ -236,8 +406,14 @@ TEST(AuthoringEndToEnd, GotosWithOneMarkAreOne) {
 }
 
 // A fill-in fills the placeholders of the scenes, gotos and alternative contents it is connected
-// to, and no others; a linked file's body text takes the place of the fill-in's own text.
+// to, and no others; a linked file's body text takes the place of the fill-in's own text, but only
+// that of a body directly inside a top-level element: any other file leaves it, without a message.
 TEST(AuthoringEndToEnd, FillInsFillWhatTheyAreConnectedTo) {
+  const auto placeHolding = [](const std::string& html) -> Edit {
+    return {"place.html", "<!DOCTYPE html>\n<html><body><p>the <b>old</b> mill</p></body></html>", html};
+  };
+  const std::string filled = "<data value='content'>You reach the old mill, ${hero}.</data>";
+  const std::string unfilled = "<data value='content'>You reach somewhere, ${hero}.</data>";
   struct Row {
     const char* rule;
     std::vector<Edit> edits;
@@ -252,7 +428,19 @@ TEST(AuthoringEndToEnd, FillInsFillWhatTheyAreConnectedTo) {
         "<data value='altContent'>${hero} waits at ${place}.</data>"}},
       {"a linked file without body text leaves the fill-in's own text",
        {{"place.html", "<body><p>the <b>old</b> mill</p></body>", "<body></body>"}},
-       {"<data value='content'>You reach somewhere, ${hero}.</data>"}},
+       {unfilled}},
+      {"the smallest linked file that works", {placeHolding("<html><body><p>the <b>old</b> mill</p></body></html>")},
+       {filled}},
+      {"a head before the body", {placeHolding("<html><head><title>t</title></head><body>the old mill</body></html>")},
+       {filled}},
+      {"a child of the html whose tag begins with body", {placeHolding("<html><bodyguard>the old mill</bodyguard></html>")},
+       {filled}},
+      {"just a paragraph", {placeHolding("<p>the <b>old</b> mill</p>")}, {unfilled}},
+      {"a body without html", {placeHolding("<body><p>the <b>old</b> mill</p></body>")}, {unfilled}},
+      {"a document type and a paragraph", {placeHolding("<!DOCTYPE html><p>the <b>old</b> mill</p>")}, {unfilled}},
+      {"tags in capitals", {placeHolding("<HTML><BODY><p>the <b>old</b> mill</p></BODY></HTML>")}, {unfilled}},
+      {"a body inside a div of the html", {placeHolding("<html><div><body>the old mill</body></div></html>")},
+       {unfilled}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.rule);
@@ -340,30 +528,60 @@ TEST(AuthoringEndToEnd, TimersAndMarkersGoIntoTheBranchData) {
 }
 
 // The branches go into the elements with the ids data and display only when these are direct
-// children of the body of a top-level html element; otherwise the page has none, and nothing says
-// so. The page holds data only: a script it has comes from the template.
+// children of the body of a top-level html element, each of them all; otherwise the page has none,
+// and nothing says so. The page holds data only: a script it has comes from the template.
 TEST(AuthoringEndToEnd, TemplateTakesTheBranchesOnlyAsBodyChildren) {
   struct Row {
     const char* rule;
     std::string tmpl;
-    bool placed;
+    std::size_t copies;  // of the branches and of the display
   };
   const std::vector<Row> rows = {
-      {"the fixture's template, with its script", bp::test::readText(fs::path(BRANCHPAGE_FIXTURES) / "authoring/template.html"), true},
-      {"any element will do", "<html><body><section id=\"data\"></section><p id=\"display\"></p></body></html>", true},
-      {"inside a main element", "<html><body><main><div id=\"data\"></div><div id=\"display\"></div></main></body></html>", false},
-      {"tags in capitals", "<HTML><BODY><div id=\"data\"></div><div id=\"display\"></div></BODY></HTML>", false},
-      {"no html and body", "<div id=\"data\"></div><div id=\"display\"></div>", false},
-      {"ids in capitals", "<html><body><div id=\"DATA\"></div><div id=\"Display\"></div></body></html>", false},
+      {"the fixture's template, with its script", bp::test::readText(fs::path(BRANCHPAGE_FIXTURES) / "authoring/template.html"), 1},
+      {"any element will do", "<html><body><section id=\"data\"></section><p id=\"display\"></p></body></html>", 1},
+      {"two of each: each receives them all",
+       "<html><body><div id=\"data\"></div><div id=\"display\"></div><p id=\"data\"></p><p id=\"display\"></p></body></html>", 2},
+      {"inside a main element", "<html><body><main><div id=\"data\"></div><div id=\"display\"></div></main></body></html>", 0},
+      {"tags in capitals", "<HTML><BODY><div id=\"data\"></div><div id=\"display\"></div></BODY></HTML>", 0},
+      {"no html and body", "<div id=\"data\"></div><div id=\"display\"></div>", 0},
+      {"ids in capitals", "<html><body><div id=\"DATA\"></div><div id=\"Display\"></div></body></html>", 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.rule);
     Desk desk;
     desk.write("page.html", row.tmpl);
     const std::string page = desk.pageOf("start.fodg", "page.html");
-    EXPECT_EQ(page.find("<data value='id5'>") != std::string::npos, row.placed) << page;
-    EXPECT_EQ(page.find(hallDisplay) != std::string::npos, row.placed) << page;
+    EXPECT_EQ(count(page, "<data value='id5'>"), row.copies) << page;
+    EXPECT_EQ(count(page, hallDisplay), row.copies) << page;
     EXPECT_EQ(page.find("<script") != std::string::npos, row.tmpl.find("<script") != std::string::npos) << page;
+  }
+}
+
+// A script typed into a description is on the page once for each copy of its text: a scene's
+// content once per branch into the scene, an option text once per branch over its goto, and the
+// first branch's content and option texts once more in the display.
+TEST(AuthoringEndToEnd, ScriptsInTheTextsStandOncePerCopy) {
+  struct Row {
+    const char* rule;
+    std::vector<Edit> edits;
+    std::size_t hall, door;  // the copies of the hall's script and of the door option's
+  };
+  const std::vector<Row> rows = {
+      {"one branch into the hall, the first: its data and the display", {}, 2, 2},
+      {"a second connector from the start scene: two branches into the hall", {drawnLast("start.fodg", connector("id11", "id5"))},
+       3, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.rule);
+    Desk desk;
+    desk.apply({"start.fodg", "<svg:desc>You stand in the &lt;b&gt;hall&lt;/b&gt;.</svg:desc>",
+                "<svg:desc>You stand in the hall.&lt;script&gt;hall()&lt;/script&gt;</svg:desc>"});
+    desk.apply({"start.fodg", "<svg:desc>Open the door</svg:desc>",
+                "<svg:desc>Open the door&lt;script&gt;door()&lt;/script&gt;</svg:desc>"});
+    for (const Edit& e : row.edits) desk.apply(e);
+    const std::string page = desk.pageOf("start.fodg");
+    EXPECT_EQ(count(page, "<script>hall()</script>"), row.hall) << page;
+    EXPECT_EQ(count(page, "<script>door()</script>"), row.door) << page;
   }
 }
 
@@ -505,6 +723,58 @@ TEST(AuthoringEndToEnd, ScriptsTellCantParseFromAConversion) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(desk.read("run.log"), row.converts ? "" : "can't parse\n");
     EXPECT_EQ(desk.read("start.fodg.html") == "an earlier page", !row.converts);
+  }
+}
+
+// The log is written before the page, in one piece when the pipe holds it: a run whose log comes
+// after the reader has closed the pipe, or is longer than the pipe holds and the reader takes, ends
+// by SIGPIPE without a page; a log the pipe holds whole is written, and then the page, whatever the
+// reader does next. Without a log the pipe plays no part.
+TEST(AuthoringEndToEnd, AClosedPipeEndsTheRunOnlyWhenTheLogComesAfterTheClose) {
+  std::string repeated;  // 400 more connectors from the start scene into the hall: a log of some 150 KB
+  for (int i = 0; i < 400; ++i) repeated += connector("id11", "id5");
+  struct Row {
+    const char* rule;
+    bool story;  // examples/story, else start.fodg
+    std::vector<Edit> edits;
+    const char* verbosity;
+    bool closedFirst;  // else the reader takes 10 bytes and closes
+    bool signalled;
+  };
+  const std::vector<Row> rows = {
+      {"the reader gone before the log comes", false, {}, "[\"all\"]", true, true},
+      {"no log: the pipe plays no part", false, {}, "[]", true, false},
+      {"a reader that takes 10 bytes, as head -c10, of the 36 KB log of examples/story: the pipe holds it", true, {}, "[\"all\"]", false, false},
+      {"the same on a log longer than the pipe holds", false, {drawnLast("start.fodg", repeated)}, "[\"all\"]", false,
+       true},
+  };
+  const std::size_t taken = 10;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.rule);
+    Desk desk;
+    if (row.story)
+      fs::copy(fs::path(BRANCHPAGE_EXAMPLES) / "story", desk.dir(),
+               fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+    for (const Edit& e : row.edits) desk.apply(e);
+    const std::string drawing = row.story ? "drawing.fodg" : "start.fodg";
+    const RunResult full = desk.convert(drawing, row.verbosity);
+    ASSERT_EQ(full.status, 0) << full.err;
+    const std::string page = desk.read(drawing + ".html");
+    // What the row shows rests on the size of the log.
+    if (row.closedFirst) {
+      EXPECT_EQ(!full.out.empty(), row.signalled) << full.out.size();
+    } else {
+      EXPECT_EQ(full.out.size() > pipeCapacity + taken, row.signalled) << full.out.size();
+    }
+    desk.write(drawing + ".html", "an earlier page");
+    const int status = runIntoPipe(desk.dir(), row.closedFirst, taken);
+    if (row.signalled) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+      EXPECT_EQ(desk.read(drawing + ".html"), "an earlier page");
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      EXPECT_EQ(desk.read(drawing + ".html"), page);
+    }
   }
 }
 
