@@ -2,6 +2,8 @@
 // on drawings scaled from the bundled LibreOffice story and on drawings of unusual shape.
 //
 //   bench_processes --generate DIRECTORY STORY_DIRECTORY   writes the drawings, settings and template
+//   bench_processes --generate-bounds DIRECTORY STORY_DIRECTORY
+//                                                          writes only the drawings of the bounds
 //   bench_processes DIRECTORY BRANCHPAGE [ROUNDS]          measures them and prints the tables
 //   bench_processes --write STORY_DIRECTORY KIND N FILE    writes one drawing: KIND "story" with N
 //                                                          copies of the page, or a shape's name
@@ -149,6 +151,77 @@ int generate(const fs::path& dir, const fs::path& storyDir) {
   return 0;
 }
 
+// ---- The drawings of the bounds ----
+
+/// A drawing of the bounds at N and at 4N, and what the report sets it against.
+struct BoundedPair {
+  Bounded shape;
+  int n[2];                  // N and 4N
+  std::string link = "";     // UnusedLinks: the stem of the files the fill-ins link
+  std::string variant = "";  // what tells it from another pair of the same shape, in words
+};
+
+/// The two ways a sparse linked file holds its hole: inside the body, or after the page.
+constexpr const char* kSparseInBody = "sparse-in-body";
+constexpr const char* kSparseAfterPage = "sparse-after-page";
+/// The size of each sparse linked file: just under 1 GB, so that one is below the 1 GiB cap and four are not.
+constexpr std::size_t kSparseLinkBytes = 1000000014;
+
+/// Every pair, in the order the report lists them: what is repeated, what is filled, what is linked.
+std::vector<BoundedPair> allBoundedPairs() {
+  return {
+      {Bounded::GotosOneMarkFillIn, {2500, 10000}},
+      {Bounded::ConnectorsToGoto, {2000, 8000}},
+      {Bounded::FillInsSharingId, {1000, 4000}},
+      {Bounded::GotosIntoLongScene, {100, 400}},
+      {Bounded::OneNested, {10000, 40000}},
+      {Bounded::ChainForward, {10000, 40000}},
+      {Bounded::ChainBackward, {10000, 40000}},
+      {Bounded::DoublingThenUnused, {40, 160}},
+      {Bounded::BraceName, {250000, 1000000}},
+      {Bounded::UnusedLinks, {1, 4}, kSparseInBody, "the hole inside the body"},
+      {Bounded::UnusedLinks, {1, 4}, kSparseAfterPage, "the hole after the page"},
+  };
+}
+
+/// The stem of the pair's drawing with `n` elements.
+std::string boundedFile(const BoundedPair& p, int n) {
+  return boundedName(p.shape) + (p.link.empty() ? "" : "-" + p.link) + "-" + std::to_string(n);
+}
+
+/// Writes the sparse file `path` of kSparseLinkBytes bytes: `head` at its start and `tail` at its end,
+/// a hole of zeros between them that takes no room on disk.
+void writeSparse(const fs::path& path, const std::string& head, const std::string& tail) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const bool ok = fd >= 0 && write(fd, head.data(), head.size()) == ssize_t(head.size()) &&
+                  ftruncate(fd, off_t(kSparseLinkBytes)) == 0 &&
+                  pwrite(fd, tail.data(), tail.size(), off_t(kSparseLinkBytes - tail.size())) == ssize_t(tail.size());
+  if (fd >= 0) close(fd);
+  if (!ok) throw std::runtime_error("cannot write " + path.string());
+}
+
+/// Writes the drawings of the bounds, their settings files (verbosity []), the sparse files they link
+/// and the template into `dir`.
+int generateBounded(const fs::path& dir, const fs::path& storyDir) {
+  fs::create_directories(dir);
+  const StoryParts story = splitStory(bp::doc::readFileBytes((storyDir / "drawing.fodg").string(), "story"));
+  writeWhole(dir / templateFileName, bp::doc::readFileBytes((storyDir / "template.html").string(), "template"));
+  for (int i = 0; i < 4; ++i) {
+    writeSparse(dir / unusedLinkFile(kSparseInBody, i), "<html><body>", "</body></html>");
+    writeSparse(dir / unusedLinkFile(kSparseAfterPage, i), "<html><body><p>A short body.</p></body></html>", "");
+  }
+  std::printf("wrote %s-0..3.html and %s-0..3.html, %zu bytes each (sparse)\n", kSparseInBody, kSparseAfterPage,
+              kSparseLinkBytes);
+  for (const BoundedPair& p : allBoundedPairs())
+    for (int n : p.n) {
+      const std::string name = boundedFile(p, n), text = boundedDrawing(story, p.shape, n, p.link);
+      writeWhole(dir / (name + ".fodg"), text);
+      writeWhole(dir / quietSettings(name), benchSettings(name + ".fodg", templateFileName, "[]"));
+      std::printf("wrote %-36s %7.2f MB\n", (name + ".fodg").c_str(), double(text.size()) / 1e6);
+    }
+  return 0;
+}
+
 /// Writes one drawing: `n` copies of the story's page, or the shape named `kind` with `n` elements.
 int writeOne(const fs::path& storyDir, const std::string& kind, int n, const fs::path& file) {
   const StoryParts story = splitStory(bp::doc::readFileBytes((storyDir / "drawing.fodg").string(), "story"));
@@ -159,6 +232,11 @@ int writeOne(const fs::path& storyDir, const std::string& kind, int n, const fs:
   for (Shape s : allShapes())
     if (shapeName(s) == kind) {
       writeWhole(file, unusualDrawing(story, s, n));
+      return 0;
+    }
+  for (Bounded b : allBounded())
+    if (boundedName(b) == kind) {
+      writeWhole(file, boundedDrawing(story, b, n, "linked"));
       return 0;
     }
   throw std::runtime_error("no drawing kind " + kind);
@@ -406,13 +484,18 @@ int measure(const fs::path& dir, const std::string& branchpage, int rounds) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   try {
-    if (args.size() == 3 && args[0] == "--generate") return generate(args[1], args[2]);
+    if (args.size() == 3 && args[0] == "--generate") {
+      generate(args[1], args[2]);
+      return generateBounded(args[1], args[2]);
+    }
+    if (args.size() == 3 && args[0] == "--generate-bounds") return generateBounded(args[1], args[2]);
     if (args.size() == 5 && args[0] == "--write") return writeOne(args[1], args[2], std::stoi(args[3]), args[4]);
     if (args.size() == 2 || args.size() == 3) {
       const int rounds = args.size() == 3 ? std::stoi(args[2]) : 5;
       return measure(args[0], fs::absolute(args[1]).string(), std::max(1, rounds));
     }
     std::cerr << "usage: bench_processes --generate DIRECTORY STORY_DIRECTORY\n"
+                 "       bench_processes --generate-bounds DIRECTORY STORY_DIRECTORY\n"
                  "       bench_processes --write STORY_DIRECTORY KIND N FILE\n"
                  "       bench_processes DIRECTORY BRANCHPAGE [ROUNDS]\n";
     return 2;
