@@ -487,11 +487,12 @@ std::string boundedDrawing(const StoryParts& story, Bounded b, int n, const std:
     case Bounded::ChainForward: return namedPlaceholders(story, n, [n](int i) { return i + 1 < n ? i + 1 : -1; });
     case Bounded::ChainBackward: return namedPlaceholders(story, n, [](int i) { return i - 1; });
     case Bounded::DoublingThenUnused: {
-      // "${a}" becomes "${b}${b}", then four of "${c}", ..., then 2^26 of "x".
+      // "${a}" becomes "${b}${b}", then four of "${c}", ..., then 2^26 of "$": a text that a search for
+      // a placeholder meets a mark in at every byte.
       std::vector<FillIn> fills;
       for (int k = 0; k < kDoublingSteps; ++k) {
         const std::string next(1, char('a' + k + 1));
-        fills.push_back({std::string(1, char('a' + k)), k + 1 < kDoublingSteps ? placeholder(next) + placeholder(next) : "x", ""});
+        fills.push_back({std::string(1, char('a' + k)), k + 1 < kDoublingSteps ? placeholder(next) + placeholder(next) : "$", ""});
       }
       for (int i = 0; i < n; ++i) fills.push_back({"u" + std::to_string(i), "unused " + std::to_string(i), ""});
       return sceneWithFillIns(story, placeholder("a"), fills);
