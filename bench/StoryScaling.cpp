@@ -338,10 +338,6 @@ std::string unusualDrawing(const StoryParts& story, Shape s, int n) {
   return withObjectCount(story.head, objects) + shapes + connectors + story.tail;
 }
 
-}  // namespace bp::bench
-
-namespace bp::bench {
-
 namespace {
 
 /// A fill-in of a filling drawing: its placeholder's name, its text, the file it links ("" for none).
@@ -389,7 +385,8 @@ std::string namedPlaceholders(const StoryParts& story, int n, F nested) {
     const std::string name = "p" + std::to_string(i);
     const int other = nested(i);
     text += placeholder(name) + " ";
-    fills.push_back({name, "value " + std::to_string(i) + (other < 0 ? "" : " " + placeholder("p" + std::to_string(other))), ""});
+    const std::string held = other < 0 ? "" : " " + placeholder("p" + std::to_string(other));
+    fills.push_back({name, "value " + std::to_string(i) + held, ""});
   }
   return sceneWithFillIns(story, text, fills);
 }
@@ -440,6 +437,7 @@ std::string boundedDrawing(const StoryParts& story, Bounded b, int n, const std:
   const StoryElements e(story);
   const auto id = StoryElements::id;
   const std::string fillInName = "playerName", filledOption = "Play again, ${playerName}";
+  const std::string longContentLine = "The storm has passed, and the lamp of the lighthouse is dark. ";
 
   std::string shapes, connectors;
   std::size_t objects = 0;
@@ -478,7 +476,7 @@ std::string boundedDrawing(const StoryParts& story, Bounded b, int n, const std:
     case Bounded::GotosIntoLongScene:
       addShape(e.sceneWith(id(1)));
       addShape(e.sceneWith(id(2)));
-      addShape(withDescription(e.sceneWith(id(3)), repeatedTo("The storm has passed, and the lamp of the lighthouse is dark. ", kLongContentBytes)));
+      addShape(withDescription(e.sceneWith(id(3)), repeatedTo(longContentLine, kLongContentBytes)));
       for (int i = 0; i < n; ++i) addShape(e.gotoWith(id(4 + i), "mark " + std::to_string(i)));
       addConnector(id(1), id(2));
       for (int i = 0; i < n; ++i) addConnector(id(2), id(4 + i)), addConnector(id(4 + i), id(3));
@@ -492,7 +490,8 @@ std::string boundedDrawing(const StoryParts& story, Bounded b, int n, const std:
       std::vector<FillIn> fills;
       for (int k = 0; k < kDoublingSteps; ++k) {
         const std::string next(1, char('a' + k + 1));
-        fills.push_back({std::string(1, char('a' + k)), k + 1 < kDoublingSteps ? placeholder(next) + placeholder(next) : "$", ""});
+        const std::string text = k + 1 < kDoublingSteps ? placeholder(next) + placeholder(next) : "$";
+        fills.push_back({std::string(1, char('a' + k)), text, ""});
       }
       for (int i = 0; i < n; ++i) fills.push_back({"u" + std::to_string(i), "unused " + std::to_string(i), ""});
       return sceneWithFillIns(story, placeholder("a"), fills);
