@@ -50,8 +50,8 @@ demo: program
 	@cd examples/story && ../../$(BUILD)/branchpage settings.json && echo "wrote $$(pwd)/drawing.fodg.html"
 
 # Benchmarks, in an optimised build. `make bench`: the binary and xmllint as whole processes on
-# copies of the bundled story and on unusual shapes, written into build-bench/processes
-# (BENCH_ROUNDS rounds, medians). `make bench-stages`: the Google Benchmark binaries one after
+# copies of the bundled story and on unusual shapes, then the binary on the drawings of the bounds,
+# all written into build-bench/processes (BENCH_ROUNDS rounds, medians). `make bench-stages`: the Google Benchmark binaries one after
 # another, then the in-process report on the drawings generated into build-bench/drawings.
 BENCH_ROUNDS ?= 5
 bench: PACKAGES += libxml2-utils

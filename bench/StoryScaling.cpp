@@ -338,4 +338,177 @@ std::string unusualDrawing(const StoryParts& story, Shape s, int n) {
   return withObjectCount(story.head, objects) + shapes + connectors + story.tail;
 }
 
+namespace {
+
+/// A fill-in of a filling drawing: its placeholder's name, its text, the file it links ("" for none).
+struct FillIn {
+  std::string name, text, link;
+};
+
+/// One scene leading to itself, with the text `text` and the fill-ins `fills` connected to it, applied
+/// in the order given: a scene's fill-ins are applied from the connector met last to the first.
+std::string sceneWithFillIns(const StoryParts& story, const std::string& text, const std::vector<FillIn>& fills) {
+  const StoryElements e(story);
+  const std::string scene = StoryElements::id(1);
+  std::string shapes, connectors = e.connect(scene, scene);
+  for (std::size_t i = 0; i < fills.size(); ++i)
+    shapes += e.fillInWith(StoryElements::id(2 + long(i)), fills[i].name, fills[i].text, fills[i].link);
+  for (std::size_t i = fills.size(); i-- > 0;) connectors += e.connect(StoryElements::id(2 + long(i)), scene);
+  const std::string all = withDescription(e.sceneWith(scene), text) + shapes + connectors;
+  return withObjectCount(story.head, 2 * fills.size() + 2) + all + story.tail;
+}
+
+/// `text` repeated until it holds at least `bytes` bytes.
+std::string repeatedTo(const std::string& text, std::size_t bytes) {
+  std::string out;
+  while (out.size() < bytes) out += text;
+  return out;
+}
+
+/// The description of the element, as the file holds it; empty when it has none.
+std::string descriptionOf(const std::string& element) {
+  const std::size_t open = element.find("<svg:desc>");
+  if (open == std::string::npos) return "";
+  return element.substr(open + 10, element.find("</svg:desc>", open) - open - 10);
+}
+
+/// "${name}".
+std::string placeholder(const std::string& name) { return "${" + name + "}"; }
+
+/// The drawings of one text naming the placeholders of `n` fill-ins, p0 applied first; `nested(i)` is
+/// the index of the fill-in whose placeholder fill-in i's content holds, or -1 for none.
+template <class F>
+std::string namedPlaceholders(const StoryParts& story, int n, F nested) {
+  std::string text;
+  std::vector<FillIn> fills;
+  for (int i = 0; i < n; ++i) {
+    const std::string name = "p" + std::to_string(i);
+    const int other = nested(i);
+    text += placeholder(name) + " ";
+    const std::string held = other < 0 ? "" : " " + placeholder("p" + std::to_string(other));
+    fills.push_back({name, "value " + std::to_string(i) + held, ""});
+  }
+  return sceneWithFillIns(story, text, fills);
+}
+
+}  // namespace
+
+std::vector<Bounded> allBounded() {
+  return {Bounded::GotosOneMarkFillIn, Bounded::ConnectorsToGoto, Bounded::FillInsSharingId, Bounded::GotosIntoLongScene,
+          Bounded::OneNested,          Bounded::ChainForward,     Bounded::ChainBackward,    Bounded::DoublingThenUnused,
+          Bounded::BraceName,          Bounded::UnusedLinks};
+}
+
+std::string boundedName(Bounded b) {
+  switch (b) {
+    case Bounded::GotosOneMarkFillIn: return "one-mark-fill-in";
+    case Bounded::ConnectorsToGoto: return "connectors-to-goto";
+    case Bounded::FillInsSharingId: return "fill-ins-one-id";
+    case Bounded::GotosIntoLongScene: return "long-scene";
+    case Bounded::OneNested: return "one-nested";
+    case Bounded::ChainForward: return "chain-forward";
+    case Bounded::ChainBackward: return "chain-backward";
+    case Bounded::DoublingThenUnused: return "doubling-then-unused";
+    case Bounded::BraceName: return "brace-name";
+    case Bounded::UnusedLinks: return "unused-links";
+  }
+  return "?";
+}
+
+std::string boundedDescription(Bounded b) {
+  switch (b) {
+    case Bounded::GotosOneMarkFillIn: return "N gotos with one mark from scene A to B, each connected to the same fill-in";
+    case Bounded::ConnectorsToGoto: return "one goto, N identical connectors from its scene and N from a fill-in";
+    case Bounded::FillInsSharingId: return "N fill-ins sharing one draw:id, one connector to a scene";
+    case Bounded::GotosIntoLongScene: return "one scene with a 4 MB content, N gotos into it";
+    case Bounded::OneNested: return "a text naming N placeholders, one fill-in's content holding another's";
+    case Bounded::ChainForward: return "a text naming N placeholders, each content holding the next applied one's";
+    case Bounded::ChainBackward: return "a text naming N placeholders, each content holding the one applied before's";
+    case Bounded::DoublingThenUnused: return "26 fill-ins doubling a text to 64 MiB, then N fill-ins no text names";
+    case Bounded::BraceName: return "a fill-in named `${` x N, a text `${` x 2N";
+    case Bounded::UnusedLinks: return "N fill-ins no text names, each linking a file of 1,000,000,014 bytes";
+  }
+  return "?";
+}
+
+std::string unusedLinkFile(const std::string& link, int i) { return link + "-" + std::to_string(i) + ".html"; }
+
+std::string boundedDrawing(const StoryParts& story, Bounded b, int n, const std::string& link) {
+  const StoryElements e(story);
+  const auto id = StoryElements::id;
+  const std::string fillInName = "playerName", filledOption = "Play again, ${playerName}";
+  const std::string longContentLine = "The storm has passed, and the lamp of the lighthouse is dark. ";
+
+  std::string shapes, connectors;
+  std::size_t objects = 0;
+  auto addShape = [&](const std::string& element) { shapes += element, ++objects; };
+  auto addConnector = [&](const std::string& from, const std::string& to) { connectors += e.connect(from, to), ++objects; };
+  auto drawing = [&] { return withObjectCount(story.head, objects) + shapes + connectors + story.tail; };
+  switch (b) {
+    // A, the scene the gotos leave, is led into from a start scene, so that its branch lists them.
+    case Bounded::GotosOneMarkFillIn:
+      addShape(e.sceneWith(id(1)));
+      addShape(e.sceneWith(id(2)));
+      addShape(e.sceneWith(id(3)));
+      addShape(e.fillInWith(id(4), fillInName, "Anna", ""));
+      for (int i = 0; i < n; ++i) addShape(withDescription(e.gotoWith(id(5 + i), "again"), filledOption));
+      addConnector(id(1), id(2));
+      for (int i = 0; i < n; ++i)
+        addConnector(id(2), id(5 + i)), addConnector(id(5 + i), id(3)), addConnector(id(4), id(5 + i));
+      return drawing();
+    case Bounded::ConnectorsToGoto:
+      addShape(e.sceneWith(id(1)));
+      addShape(e.sceneWith(id(2)));
+      addShape(withDescription(e.gotoWith(id(3), "again"), filledOption));
+      addShape(e.sceneWith(id(4)));
+      addShape(e.fillInWith(id(5), fillInName, "Anna", ""));
+      addConnector(id(1), id(2));
+      addConnector(id(3), id(4));
+      for (int i = 0; i < n; ++i) addConnector(id(2), id(3));
+      for (int i = 0; i < n; ++i) addConnector(id(5), id(3));
+      return drawing();
+    // The scene is led into by nothing: the page holds no branch.
+    case Bounded::FillInsSharingId:
+      for (int i = 0; i < n; ++i) addShape(e.fillInWith(id(1), fillInName, "Anna", ""));
+      addShape(withDescription(e.sceneWith(id(2)), "Welcome, ${playerName}."));
+      addConnector(id(1), id(2));
+      return drawing();
+    case Bounded::GotosIntoLongScene:
+      addShape(e.sceneWith(id(1)));
+      addShape(e.sceneWith(id(2)));
+      addShape(withDescription(e.sceneWith(id(3)), repeatedTo(longContentLine, kLongContentBytes)));
+      for (int i = 0; i < n; ++i) addShape(e.gotoWith(id(4 + i), "mark " + std::to_string(i)));
+      addConnector(id(1), id(2));
+      for (int i = 0; i < n; ++i) addConnector(id(2), id(4 + i)), addConnector(id(4 + i), id(3));
+      return drawing();
+    case Bounded::OneNested: return namedPlaceholders(story, n, [](int i) { return i == 0 ? 1 : -1; });
+    case Bounded::ChainForward: return namedPlaceholders(story, n, [n](int i) { return i + 1 < n ? i + 1 : -1; });
+    case Bounded::ChainBackward: return namedPlaceholders(story, n, [](int i) { return i - 1; });
+    case Bounded::DoublingThenUnused: {
+      // "${a}" becomes "${b}${b}", then four of "${c}", ..., then 2^26 of "$": a text that a search for
+      // a placeholder meets a mark in at every byte.
+      std::vector<FillIn> fills;
+      for (int k = 0; k < kDoublingSteps; ++k) {
+        const std::string next(1, char('a' + k + 1));
+        const std::string text = k + 1 < kDoublingSteps ? placeholder(next) + placeholder(next) : "$";
+        fills.push_back({std::string(1, char('a' + k)), text, ""});
+      }
+      for (int i = 0; i < n; ++i) fills.push_back({"u" + std::to_string(i), "unused " + std::to_string(i), ""});
+      return sceneWithFillIns(story, placeholder("a"), fills);
+    }
+    case Bounded::BraceName: {
+      std::string name, text;
+      for (int i = 0; i < n; ++i) name += "${";
+      for (int i = 0; i < 2 * n; ++i) text += "${";
+      return sceneWithFillIns(story, text, {{name, "x", ""}});
+    }
+    case Bounded::UnusedLinks: {
+      std::vector<FillIn> fills;
+      for (int i = 0; i < n; ++i) fills.push_back({"linked", "its own text", unusedLinkFile(link, i)});
+      return sceneWithFillIns(story, descriptionOf(e.scene), fills);
+    }
+  }
+  throw std::runtime_error("no such drawing");
+}
+
 }  // namespace bp::bench

@@ -64,4 +64,39 @@ enum class Filling {
 /// head, tail, scene, fill-in and connector elements.
 std::string fillingDrawing(const StoryParts& story, Filling f, int n, const std::string& link = "");
 
+/// The drawings of the bounds the program keeps, each with `n` repeated elements: what a drawing
+/// repeats is held once, filling ends in bounded time, linked files are counted as they are read.
+enum class Bounded {
+  GotosOneMarkFillIn,  ///< n gotos with one mark from scene A to B, each connected to the same fill-in
+  ConnectorsToGoto,    ///< one goto, n identical connectors from its scene and n from a fill-in
+  FillInsSharingId,    ///< n fill-ins sharing one draw:id, one connector to a scene
+  GotosIntoLongScene,  ///< one scene with a 4 MB content, n gotos into it
+  OneNested,           ///< a text naming n placeholders of n fill-ins, one of whose contents holds the next one's
+  ChainForward,        ///< the same, each fill-in's content holding the placeholder of the one applied after it
+  ChainBackward,       ///< the same, each fill-in's content holding the placeholder of the one applied before it
+  DoublingThenUnused,  ///< 26 fill-ins doubling a text to 64 MiB, then n fill-ins that no text names
+  BraceName,           ///< a fill-in named "${" n times, and a text of "${" 2n times
+  UnusedLinks,         ///< n fill-ins that no text names, fill-in i linking the file LINK-i.html
+};
+
+/// Every such drawing, in the order the report lists them.
+std::vector<Bounded> allBounded();
+/// A short file-name-friendly name of the drawing.
+std::string boundedName(Bounded b);
+/// What the drawing is, in words.
+std::string boundedDescription(Bounded b);
+
+/// The bytes of the long content of GotosIntoLongScene.
+inline constexpr std::size_t kLongContentBytes = 4000000;
+/// The fill-ins of DoublingThenUnused that double the text: 2^26 bytes, 64 MiB.
+inline constexpr int kDoublingSteps = 26;
+
+/// The file linked by fill-in `i` of an UnusedLinks drawing whose links start with `link`.
+std::string unusedLinkFile(const std::string& link, int i);
+
+/// The drawing `b` with `n` repeated elements (for UnusedLinks, linking files named after `link`),
+/// made of the story's own head, tail, scene, goto, fill-in and connector elements. In the filling
+/// drawings the fill-ins are applied in the order of their names' numbers (p0 first).
+std::string boundedDrawing(const StoryParts& story, Bounded b, int n, const std::string& link = "");
+
 }  // namespace bp::bench

@@ -2,7 +2,10 @@
 // on drawings scaled from the bundled LibreOffice story and on drawings of unusual shape.
 //
 //   bench_processes --generate DIRECTORY STORY_DIRECTORY   writes the drawings, settings and template
+//   bench_processes --generate-bounds DIRECTORY STORY_DIRECTORY
+//                                                          writes only the drawings of the bounds
 //   bench_processes DIRECTORY BRANCHPAGE [ROUNDS]          measures them and prints the tables
+//   bench_processes --bounds DIRECTORY BRANCHPAGE [ROUNDS] measures only the drawings of the bounds
 //   bench_processes --write STORY_DIRECTORY KIND N FILE    writes one drawing: KIND "story" with N
 //                                                          copies of the page, or a shape's name
 //
@@ -18,6 +21,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -149,6 +153,77 @@ int generate(const fs::path& dir, const fs::path& storyDir) {
   return 0;
 }
 
+// ---- The drawings of the bounds ----
+
+/// A drawing of the bounds at N and at 4N, and what the report sets it against.
+struct BoundedPair {
+  Bounded shape;
+  int n[2];                  // N and 4N
+  std::string link = "";     // UnusedLinks: the stem of the files the fill-ins link
+  std::string variant = "";  // what tells it from another pair of the same shape, in words
+};
+
+/// The two ways a sparse linked file holds its hole: inside the body, or after the page.
+constexpr const char* kSparseInBody = "sparse-in-body";
+constexpr const char* kSparseAfterPage = "sparse-after-page";
+/// The size of each sparse linked file: just under 1 GB, so that one is below the 1 GiB cap and four are not.
+constexpr std::size_t kSparseLinkBytes = 1000000014;
+
+/// Every pair, in the order the report lists them: what is repeated, what is filled, what is linked.
+std::vector<BoundedPair> allBoundedPairs() {
+  return {
+      {Bounded::GotosOneMarkFillIn, {2500, 10000}},
+      {Bounded::ConnectorsToGoto, {2000, 8000}},
+      {Bounded::FillInsSharingId, {1000, 4000}},
+      {Bounded::GotosIntoLongScene, {100, 400}},
+      {Bounded::OneNested, {10000, 40000}},
+      {Bounded::ChainForward, {10000, 40000}},
+      {Bounded::ChainBackward, {10000, 40000}},
+      {Bounded::DoublingThenUnused, {40, 160}},
+      {Bounded::BraceName, {250000, 1000000}},
+      {Bounded::UnusedLinks, {1, 4}, kSparseInBody, "the hole inside the body"},
+      {Bounded::UnusedLinks, {1, 4}, kSparseAfterPage, "the hole after the page"},
+  };
+}
+
+/// The stem of the pair's drawing with `n` elements.
+std::string boundedFile(const BoundedPair& p, int n) {
+  return boundedName(p.shape) + (p.link.empty() ? "" : "-" + p.link) + "-" + std::to_string(n);
+}
+
+/// Writes the sparse file `path` of kSparseLinkBytes bytes: `head` at its start and `tail` at its end,
+/// a hole of zeros between them that takes no room on disk.
+void writeSparse(const fs::path& path, const std::string& head, const std::string& tail) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const bool ok = fd >= 0 && write(fd, head.data(), head.size()) == ssize_t(head.size()) &&
+                  ftruncate(fd, off_t(kSparseLinkBytes)) == 0 &&
+                  pwrite(fd, tail.data(), tail.size(), off_t(kSparseLinkBytes - tail.size())) == ssize_t(tail.size());
+  if (fd >= 0) close(fd);
+  if (!ok) throw std::runtime_error("cannot write " + path.string());
+}
+
+/// Writes the drawings of the bounds, their settings files (verbosity []), the sparse files they link
+/// and the template into `dir`.
+int generateBounded(const fs::path& dir, const fs::path& storyDir) {
+  fs::create_directories(dir);
+  const StoryParts story = splitStory(bp::doc::readFileBytes((storyDir / "drawing.fodg").string(), "story"));
+  writeWhole(dir / templateFileName, bp::doc::readFileBytes((storyDir / "template.html").string(), "template"));
+  for (int i = 0; i < 4; ++i) {
+    writeSparse(dir / unusedLinkFile(kSparseInBody, i), "<html><body>", "</body></html>");
+    writeSparse(dir / unusedLinkFile(kSparseAfterPage, i), "<html><body><p>A short body.</p></body></html>", "");
+  }
+  std::printf("wrote %s-0..3.html and %s-0..3.html, %zu bytes each (sparse)\n", kSparseInBody, kSparseAfterPage,
+              kSparseLinkBytes);
+  for (const BoundedPair& p : allBoundedPairs())
+    for (int n : p.n) {
+      const std::string name = boundedFile(p, n), text = boundedDrawing(story, p.shape, n, p.link);
+      writeWhole(dir / (name + ".fodg"), text);
+      writeWhole(dir / quietSettings(name), benchSettings(name + ".fodg", templateFileName, "[]"));
+      std::printf("wrote %-36s %7.2f MB\n", (name + ".fodg").c_str(), double(text.size()) / 1e6);
+    }
+  return 0;
+}
+
 /// Writes one drawing: `n` copies of the story's page, or the shape named `kind` with `n` elements.
 int writeOne(const fs::path& storyDir, const std::string& kind, int n, const fs::path& file) {
   const StoryParts story = splitStory(bp::doc::readFileBytes((storyDir / "drawing.fodg").string(), "story"));
@@ -161,6 +236,11 @@ int writeOne(const fs::path& storyDir, const std::string& kind, int n, const fs:
       writeWhole(file, unusualDrawing(story, s, n));
       return 0;
     }
+  for (Bounded b : allBounded())
+    if (boundedName(b) == kind) {
+      writeWhole(file, boundedDrawing(story, b, n, "linked"));
+      return 0;
+    }
   throw std::runtime_error("no drawing kind " + kind);
 }
 
@@ -170,17 +250,28 @@ int writeOne(const fs::path& storyDir, const std::string& kind, int n, const fs:
 struct Run {
   bool ok = false;        // exited with the expected status in time
   bool timedOut = false;
+  int status = -1;        // the exit status; -1 when it ended otherwise
+  int signal = 0;         // the signal that ended it, when one did
   double seconds = 0;     // wall time
   double peakMb = 0;      // maximum resident set size
 };
 
-/// Runs `argv` in the directory `dir`, standard output to `out` and standard error to /dev/null;
-/// cuts it off after kTimeoutSeconds; it goes as it should when it exits with `expected`. The child is forked from this small process, whose own
-/// resident pages it counts in its peak; `floorMb` reports what a child that does nothing shows.
-Run runCommand(const std::vector<std::string>& argv, const fs::path& dir, const std::string& out, int expected = 0) {
+/// What a run may take: wall time before it is killed, and address space (0 for no limit).
+struct Limits {
+  double seconds = kTimeoutSeconds;
+  rlim_t addressSpace = 0;
+};
+
+/// Runs `argv` in the directory `dir`, standard output to `out` and standard error to `err`; cuts it
+/// off after `limits.seconds` and limits its address space as `limits` says; it goes as it should when
+/// it exits with `expected`. The child is forked from this small process, whose own resident pages it
+/// counts in its peak; `floorMb` reports what a child that does nothing shows.
+Run runCommand(const std::vector<std::string>& argv, const fs::path& dir, const std::string& out, int expected = 0,
+               const Limits& limits = {}, const std::string& err = "/dev/null") {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  const rlimit space{limits.addressSpace, limits.addressSpace};
 
   sigset_t childSignal, previous;
   sigemptyset(&childSignal);
@@ -191,8 +282,9 @@ Run runCommand(const std::vector<std::string>& argv, const fs::path& dir, const 
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     sigprocmask(SIG_SETMASK, &previous, nullptr);
+    if (limits.addressSpace && setrlimit(RLIMIT_AS, &space) != 0) _exit(126);
     const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = open("/dev/null", O_WRONLY);
+    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (o < 0 || e < 0 || dup2(o, STDOUT_FILENO) < 0 || dup2(e, STDERR_FILENO) < 0 || chdir(dir.c_str()) != 0) _exit(126);
     execv(args[0], args.data());
     _exit(127);
@@ -205,7 +297,7 @@ Run runCommand(const std::vector<std::string>& argv, const fs::path& dir, const 
     const pid_t done = wait4(pid, &status, WNOHANG, &usage);
     if (done == pid) break;
     if (done < 0 && errno != EINTR) throw std::runtime_error("wait4 failed");
-    const double left = kTimeoutSeconds - elapsed();
+    const double left = limits.seconds - elapsed();
     if (left <= 0) {
       kill(pid, SIGKILL);
       while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
@@ -218,7 +310,9 @@ Run runCommand(const std::vector<std::string>& argv, const fs::path& dir, const 
   }
   r.seconds = elapsed();
   sigprocmask(SIG_SETMASK, &previous, nullptr);
-  r.ok = !r.timedOut && WIFEXITED(status) && WEXITSTATUS(status) == expected;
+  if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+  r.ok = !r.timedOut && r.status == expected;
   r.peakMb = double(usage.ru_maxrss) * 1024.0 / 1e6;
   return r;
 }
@@ -401,18 +495,231 @@ int measure(const fs::path& dir, const std::string& branchpage, int rounds) {
   return 0;
 }
 
+// ---- The report of the bounds ----
+
+/// What the drawings of the bounds may take: each run is killed after two minutes, and its address
+/// space is limited to 16 GiB, so that a binary that misses a bound is measured without taking the
+/// machine down.
+constexpr Limits kBoundedLimits{120, rlim_t{16} << 30};
+/// A drawing whose run takes longer than this is run once: the figure is clear, the rounds are not.
+constexpr double kRunOnceSeconds = 20;
+/// "Within a few seconds": the wall time each filling may take.
+constexpr double kFewSeconds = 5;
+
+/// The runs of one drawing of the bounds.
+struct BoundedSeries {
+  std::vector<double> seconds, peaks;
+  Run last;                         // the last run: its status, or how it was cut off
+  std::optional<std::uintmax_t> pageBytes;  // the page the last run left, if any
+  std::string message;              // the first line of the last run's standard error
+  int runs = 0;
+
+  double time() const { return median(seconds); }
+  double peak() const { return median(peaks); }
+  /// Whether it ended by itself: converted, or refused with a status.
+  bool ended() const { return runs > 0 && !last.timedOut && last.signal == 0; }
+  /// Whether it ended with status 0 or 1, as a run of the bounds should.
+  bool endedAsItShould() const { return ended() && (last.status == 0 || last.status == 1); }
+};
+
+/// "0", "1", "killed at 120 s", "signal 6".
+std::string statusText(const BoundedSeries& s) {
+  if (s.last.timedOut) return "killed at " + std::to_string(int(kBoundedLimits.seconds)) + " s";
+  if (s.last.signal) return "signal " + std::to_string(s.last.signal);
+  return std::to_string(s.last.status);
+}
+
+/// The wall time: "12.345 s" (the median), or "> 120 s" for a run that was killed.
+std::string wallText(const BoundedSeries& s) {
+  char buf[48];
+  if (s.last.timedOut) std::snprintf(buf, sizeof buf, "> %d s", int(kBoundedLimits.seconds));
+  else std::snprintf(buf, sizeof buf, "%.3f s%s", s.time(), s.runs == 1 ? " (1 run)" : "");
+  return buf;
+}
+
+/// The peak memory in MB, "at least" for a run that was killed.
+std::string peakText(const BoundedSeries& s) {
+  char buf[48];
+  const double mb = s.last.timedOut ? s.last.peakMb : s.peak();
+  std::snprintf(buf, sizeof buf, "%s%.0f MB", s.last.timedOut ? ">= " : "", mb);
+  return buf;
+}
+
+/// A size in bytes as "283 B", "184 KB", "12.3 MB" or "1.60 GB".
+std::string bytesText(std::uintmax_t bytes) {
+  char buf[32];
+  if (bytes < 1000) std::snprintf(buf, sizeof buf, "%ju B", bytes);
+  else if (bytes < 1000000) std::snprintf(buf, sizeof buf, "%.0f KB", double(bytes) / 1e3);
+  else if (bytes < 1000000000) std::snprintf(buf, sizeof buf, "%.1f MB", double(bytes) / 1e6);
+  else std::snprintf(buf, sizeof buf, "%.2f GB", double(bytes) / 1e9);
+  return buf;
+}
+
+/// "ok" or "over" for a figure against its bound.
+const char* within(bool met) { return met ? "ok" : "over"; }
+
+/// The first line of the file, cut at 200 bytes; empty when there is none.
+std::string firstLine(const fs::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  return line.size() > 200 ? line.substr(0, 200) + "..." : line;
+}
+
+/// The section of the bounds that the pair's shape belongs to.
+enum class Section { Repeated, Filling, Linked };
+Section sectionOf(Bounded b) {
+  switch (b) {
+    case Bounded::GotosOneMarkFillIn:
+    case Bounded::ConnectorsToGoto:
+    case Bounded::FillInsSharingId:
+    case Bounded::GotosIntoLongScene: return Section::Repeated;
+    case Bounded::UnusedLinks: return Section::Linked;
+    default: return Section::Filling;
+  }
+}
+
+/// How much the peak may grow from N to 4N: 1.5 for the long content (held once), 5 for the others.
+double peakGrowthBound(Bounded b) { return b == Bounded::GotosIntoLongScene ? 1.5 : 5.0; }
+
+/// Converts every drawing of the bounds in `dir` in each of `rounds` rounds and prints the tables.
+int measureBounded(const fs::path& dir, const std::string& branchpage, int rounds) {
+  const std::vector<BoundedPair> pairs = allBoundedPairs();
+  for (const BoundedPair& p : pairs)
+    for (int n : p.n)
+      if (!fs::exists(dir / (boundedFile(p, n) + ".fodg")))
+        throw std::runtime_error("no " + boundedFile(p, n) + ".fodg: run --generate-bounds first");
+
+  const std::string loadBefore = loadAverages();
+  const auto start = std::chrono::steady_clock::now();
+  std::printf("\nbranchpage bounds: %d rounds, medians; each run killed after %.0f s, address space limited to %llu GiB; "
+              "load average at the start %s\n",
+              rounds, kBoundedLimits.seconds, static_cast<unsigned long long>(kBoundedLimits.addressSpace >> 30),
+              loadBefore.c_str());
+  std::map<std::string, BoundedSeries> series;
+  for (int r = 0; r < rounds; ++r) {
+    std::printf("  round %d of %d ...\n", r + 1, rounds);
+    std::fflush(stdout);
+    for (const BoundedPair& p : pairs)
+      for (int n : p.n) {
+        const std::string name = boundedFile(p, n);
+        BoundedSeries& s = series[name];
+        if (s.runs > 0 && (!s.ended() || s.last.seconds > kRunOnceSeconds)) continue;  // once is enough to know
+        const fs::path page = dir / (name + ".fodg.html"), err = dir / (name + ".err");
+        fs::remove(page);
+        s.last = runCommand({branchpage, quietSettings(name)}, dir, "/dev/null", 0, kBoundedLimits, err.string());
+        ++s.runs;
+        if (s.ended()) s.seconds.push_back(s.last.seconds), s.peaks.push_back(s.last.peakMb);
+        s.pageBytes.reset();
+        if (fs::exists(page)) s.pageBytes = fs::file_size(page);
+        fs::remove(page);  // pages of a gigabyte and more
+        s.message = firstLine(err);
+        fs::remove(err);
+      }
+  }
+
+  auto sizeText = [&](const std::string& name) { return bytesText(fs::file_size(dir / (name + ".fodg"))); };
+  auto pageText = [](const BoundedSeries& s) { return s.pageBytes ? bytesText(*s.pageBytes) : std::string("none"); };
+  auto label = [](const BoundedPair& p) {
+    return boundedDescription(p.shape) + (p.variant.empty() ? "" : ", " + p.variant);
+  };
+  auto rows = [&](Section section, bool timeBound) {
+    std::printf("| shape | N | size | status | branchpage%s | peak memory | page |\n|---|---|---|---|---|---|---|\n",
+                timeBound ? " (<= 5 s)" : "");
+    for (const BoundedPair& p : pairs) {
+      if (sectionOf(p.shape) != section) continue;
+      for (int n : p.n) {
+        const BoundedSeries& s = series[boundedFile(p, n)];
+        std::string wall = wallText(s);
+        if (timeBound) wall += std::string(" ") + within(s.endedAsItShould() && s.time() <= kFewSeconds);
+        std::printf("| %s | %d | %s | %s | %s | %s | %s |\n", label(p).c_str(), n, sizeText(boundedFile(p, n)).c_str(),
+                    statusText(s).c_str(), wall.c_str(), peakText(s).c_str(), pageText(s).c_str());
+      }
+    }
+  };
+  auto growths = [&](Section section) {
+    std::printf("| shape | time, N to 4N | peak, N to 4N%s |\n|---|---|---|\n",
+                section == Section::Repeated ? " (<= 5x; the long content <= 1.5x)" : "");
+    for (const BoundedPair& p : pairs) {
+      if (sectionOf(p.shape) != section) continue;
+      const BoundedSeries &a = series[boundedFile(p, p.n[0])], &b = series[boundedFile(p, p.n[1])];
+      if (!a.ended() || !b.ended()) {
+        std::printf("| %s | - | -%s |\n", label(p).c_str(), section == Section::Repeated ? " over" : "");
+        continue;
+      }
+      const double time = b.time() / a.time(), peak = b.peak() / a.peak();
+      const std::string verdictText = section == Section::Repeated ? std::string(" ") + within(peak <= peakGrowthBound(p.shape)) : "";
+      std::printf("| %s | %.2fx | %.2fx%s |\n", label(p).c_str(), time, peak, verdictText.c_str());
+    }
+  };
+
+  std::printf("\nWhat a drawing repeats is held once, at N and 4N, verbosity []:\n\n");
+  rows(Section::Repeated, false);
+  std::printf("\n");
+  growths(Section::Repeated);
+
+  std::printf("\nFilling ends in bounded time (converted, or refused with status 1), at N and 4N, verbosity []:\n\n");
+  rows(Section::Filling, true);
+  std::printf("\n");
+  growths(Section::Filling);
+
+  std::printf("\nLinked files of %s each (sparse), linked by fill-ins that no text uses, verbosity []:\n\n",
+              bytesText(kSparseLinkBytes).c_str());
+  std::printf("| linked files | status | branchpage | peak memory | peak / one file | bound |\n|---|---|---|---|---|---|\n");
+  for (const BoundedPair& p : pairs) {
+    if (sectionOf(p.shape) != Section::Linked) continue;
+    for (int n : p.n) {
+      const BoundedSeries& s = series[boundedFile(p, n)];
+      const double ratio = s.peak() * 1e6 / double(kSparseLinkBytes);
+      const bool alone = n == 1;
+      // One file is read and converted; four pass the 1 GiB that one run may read, and are refused naming one.
+      const bool met = alone ? s.ended() && s.last.status == 0 && ratio <= 1.5
+                             : s.ended() && s.last.status == 1 && s.message.find(p.link + "-") != std::string::npos;
+      std::printf("| %d, %s | %s | %s | %s | %.2f | %s %s |\n", n, p.variant.c_str(), statusText(s).c_str(),
+                  wallText(s).c_str(), peakText(s).c_str(), ratio,
+                  alone ? "converted, peak <= 1.5x the file:" : "status 1 naming the file:", within(met));
+    }
+  }
+
+  std::printf("\nThe first line of standard error of each run that ended with status 1:\n\n");
+  bool refused = false;
+  for (const BoundedPair& p : pairs)
+    for (int n : p.n) {
+      const BoundedSeries& s = series[boundedFile(p, n)];
+      if (!s.ended() || s.last.status != 1) continue;
+      std::printf("- %s: `%s`\n", boundedFile(p, n).c_str(), s.message.c_str());
+      refused = true;
+    }
+  if (!refused) std::printf("- none\n");
+  std::printf("\nTook %.0f s; load average at the end %s (at the start %s).\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), loadAverages().c_str(),
+              loadBefore.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   try {
-    if (args.size() == 3 && args[0] == "--generate") return generate(args[1], args[2]);
+    if (args.size() == 3 && args[0] == "--generate") {
+      generate(args[1], args[2]);
+      return generateBounded(args[1], args[2]);
+    }
+    if (args.size() == 3 && args[0] == "--generate-bounds") return generateBounded(args[1], args[2]);
     if (args.size() == 5 && args[0] == "--write") return writeOne(args[1], args[2], std::stoi(args[3]), args[4]);
+    if ((args.size() == 3 || args.size() == 4) && args[0] == "--bounds") {
+      const int rounds = args.size() == 4 ? std::stoi(args[3]) : 5;
+      return measureBounded(args[1], fs::absolute(args[2]).string(), std::max(1, rounds));
+    }
     if (args.size() == 2 || args.size() == 3) {
       const int rounds = args.size() == 3 ? std::stoi(args[2]) : 5;
-      return measure(args[0], fs::absolute(args[1]).string(), std::max(1, rounds));
+      measure(args[0], fs::absolute(args[1]).string(), std::max(1, rounds));
+      return measureBounded(args[0], fs::absolute(args[1]).string(), std::max(1, rounds));
     }
     std::cerr << "usage: bench_processes --generate DIRECTORY STORY_DIRECTORY\n"
+                 "       bench_processes --generate-bounds DIRECTORY STORY_DIRECTORY\n"
+                 "       bench_processes --bounds DIRECTORY BRANCHPAGE [ROUNDS]\n"
                  "       bench_processes --write STORY_DIRECTORY KIND N FILE\n"
                  "       bench_processes DIRECTORY BRANCHPAGE [ROUNDS]\n";
     return 2;
