@@ -928,16 +928,23 @@ void sparseFile(const Box& b, const std::string& name, std::uintmax_t size, cons
   std::ofstream(b.dir() / name, std::ios::binary | std::ios::app) << tail;
 }
 
-/// One scene naming `count` placeholders, each filled by a fill-in of its own.
-std::string manyFillInsDrawing(int count) {
+/// One scene naming `count` placeholders "${p0} ${p1} ...", each filled by a fill-in of its own
+/// whose text `content` gives, connected in that order (so that the last is applied first), and
+/// `more` shapes after them.
+std::string fillInsOfOneSceneDrawing(int count, const std::function<std::string(int)>& content, const std::string& more = "") {
   std::string text, shapes;
   for (int i = 0; i < count; ++i) {
     const std::string id = "t" + std::to_string(i);
     text += "${p" + std::to_string(i) + "} ";
-    shapes += fillInShape(id, "p" + std::to_string(i), "", "value " + std::to_string(i)) + connector(id, "n");
+    shapes += fillInShape(id, "p" + std::to_string(i), "", content(i)) + connector(id, "n");
   }
   return drawingOf("<draw:rect draw:id=\"n\"><svg:title>node</svg:title><svg:desc>" + text + "</svg:desc></draw:rect>\n" +
-                   connector("n", "n") + shapes);
+                   connector("n", "n") + shapes + more);
+}
+
+/// One scene naming `count` placeholders, each filled by a fill-in of its own.
+std::string manyFillInsDrawing(int count) {
+  return fillInsOfOneSceneDrawing(count, [](int i) { return "value " + std::to_string(i); });
 }
 
 /// A run that must convert: status 0, nothing on standard error, a new page.
@@ -1098,6 +1105,164 @@ TEST(RobustnessEndToEnd, ManyFillInsOfOneTextFillInOnePass) {
   EXPECT_NE(page.find("value 0 value 1 value 2 "), std::string::npos);
   EXPECT_NE(page.find("value 39999 "), std::string::npos);
   EXPECT_EQ(page.find("${p"), std::string::npos);
+}
+
+namespace {
+
+/// A scene shape: its id and its content.
+std::string sceneShape(const std::string& id, const std::string& content) {
+  return "<draw:rect draw:id=\"" + id + "\"><svg:title>node</svg:title><svg:desc>" + content + "</svg:desc></draw:rect>\n";
+}
+
+/// A goto shape at (`at`, `at`) cm: its id, option text and mark.
+std::string gotoShape(const std::string& id, const std::string& option, const std::string& mark, int at) {
+  const std::string cm = std::to_string(at) + "cm";
+  return "<draw:ellipse draw:id=\"" + id + "\" svg:x=\"" + cm + "\" svg:y=\"" + cm + "\"><svg:title>goto</svg:title><svg:desc>" +
+         option + "</svg:desc><text:p>" + mark + "</text:p></draw:ellipse>\n";
+}
+
+/// A start scene leading directly to scene A, scene B, and the fill-in T ("F", named f).
+std::string startABAndFillIn() {
+  return sceneShape("S", "Start") + connector("S", "A") + sceneShape("A", "Scene A") + sceneShape("B", "Scene B") +
+         fillInShape("T", "f", "", "F");
+}
+
+/// Fill-ins "a", "b", ... doubling the placeholders of the next, `doublings` of them, the last
+/// holding "$", applied after `unused` fill-ins that no text names, to a scene showing "${a}${a}".
+std::string doublingThenUnusedDrawing(int doublings, int unused) {
+  const auto placeholder = [](int k) { return "${" + std::string(1, static_cast<char>('a' + k)) + "}"; };
+  std::string shapes = sceneShape("n", placeholder(0) + placeholder(0)) + connector("n", "n");
+  for (int i = 0; i < unused; ++i) {
+    const std::string id = "u" + std::to_string(i);
+    shapes += fillInShape(id, "unused" + std::to_string(i), "", "z") + connector(id, "n");
+  }
+  for (int k = doublings - 1; k >= 0; --k) {  // connected last, applied first
+    const std::string id = "d" + std::to_string(k);
+    shapes += fillInShape(id, std::string(1, static_cast<char>('a' + k)), "",
+                          k + 1 < doublings ? placeholder(k + 1) + placeholder(k + 1) : "$") +
+              connector(id, "n");
+  }
+  return drawingOf(shapes);
+}
+
+}  // namespace
+
+TEST(RobustnessEndToEnd, WhatADrawingRepeatsIsHeldOnce) {
+  // Each drawing repeats one thing thousands of times. The run holds it once, in tens of megabytes;
+  // a copy of it for each repetition took gigabytes.
+  struct Repeated {
+    std::string what;
+    std::function<std::string()> drawing;
+    int megabytes;
+    std::string onThePage;
+  };
+  const std::vector<Repeated> rows = {
+      {"ten thousand gotos with one mark from A to B, each connected to the same fill-in",
+       [] {
+         std::string shapes = startABAndFillIn();
+         for (int i = 0; i < 10000; ++i) {
+           const std::string g = "g" + std::to_string(i);
+           shapes += gotoShape(g, "Go ${f}", "again", i) + connector("A", g) + connector(g, "B") + connector("T", g);
+         }
+         return drawingOf(shapes);
+       },
+       300, "<data value='option'>Go F</data>"},
+      {"one goto, eight thousand connectors from its scene and eight thousand from a fill-in",
+       [] {
+         std::string shapes = startABAndFillIn() + gotoShape("g", "Go ${f}", "", 1) + connector("g", "B");
+         shapes += repeated(connector("A", "g"), 8000) + repeated(connector("T", "g"), 8000);
+         return drawingOf(shapes);
+       },
+       300, "<data value='option'>Go F</data>"},
+      {"four thousand fill-ins sharing one id, connected to a scene",
+       [] {
+         std::string shapes = sceneShape("S", "Start") + connector("S", "A") + sceneShape("A", "Scene A ${f}") + connector("T", "A");
+         for (int i = 0; i < 4000; ++i) shapes += fillInShape("T", "f", "", "F" + std::to_string(i));
+         return drawingOf(shapes);
+       },
+       300, "Scene A F3999"},
+      {"a scene of a megabyte that a hundred gotos lead into",
+       [] {
+         std::string shapes = sceneShape("S", "Start") + connector("S", "A") + sceneShape("A", "Scene A") +
+                              sceneShape("C", std::string(1 << 20, 'c'));
+         for (int i = 0; i < 100; ++i) {
+           const std::string g = "g" + std::to_string(i);
+           shapes += gotoShape(g, "Go " + std::to_string(i), "", i) + connector("A", g) + connector(g, "C");
+         }
+         return drawingOf(shapes);
+       },
+       150, "<data value='option'>Go 99</data><data value='content'>ccc"},
+  };
+  for (const Repeated& row : rows) {
+    SCOPED_TRACE(row.what);
+    Box box;
+    box.write("repeated.fodg", row.drawing());
+    box.settings("repeated.fodg");
+    const bp::test::RunResult r = box.runShell(memoryLimit(row.megabytes) + "branchpage settings.json");
+    expectConverted(box, r, "repeated.fodg.html");
+    EXPECT_NE(box.read("repeated.fodg.html").find(row.onThePage), std::string::npos);
+  }
+}
+
+TEST(RobustnessEndToEnd, FillingEndsInBoundedTime) {
+  // Fill-ins whose texts hold each other's placeholders, unused fill-ins after a large text, and
+  // names that are not plain: each converts within seconds (fill-in by fill-in, each took tens of
+  // seconds).
+  struct Bounded {
+    std::string what;
+    std::function<std::string()> drawing;
+    std::vector<std::string> onThePage;
+  };
+  const int n = 40000;
+  const auto p = [](int i) { return "${p" + std::to_string(i) + "}"; };
+  const std::vector<Bounded> rows = {
+      {"forty thousand placeholders, the fill-in applied first holding the placeholder of the last",
+       [&] { return fillInsOfOneSceneDrawing(n, [&](int i) { return i == n - 1 ? p(0) : "v" + std::to_string(i); }); },
+       {"v0 v1 v2 ", "v39998 v0 "}},
+      {"forty thousand placeholders, each fill-in holding the placeholder of the one applied after it",
+       [&] { return fillInsOfOneSceneDrawing(n, [&](int i) { return i > 0 ? p(i - 1) : "end"; }); },
+       {repeated("end ", 1000)}},
+      {"forty thousand placeholders, each fill-in holding the placeholder of the one applied before it",
+       [&] { return fillInsOfOneSceneDrawing(n, [&](int i) { return i + 1 < n ? p(i + 1) : "end"; }); },
+       {"${p1} ${p2} ${p3} ", "${p39999} end"}},
+      {"forty thousand placeholders and a fill-in whose name is not plain",
+       [&] { return fillInsOfOneSceneDrawing(n, [](int i) { return "v" + std::to_string(i); }, fillInShape("odd", "a{", "", "x") + connector("odd", "n")); },
+       {"v0 v1 v2 ", "v39999 "}},
+      {"twenty-four fill-ins doubling a text to 16 MiB, then 640 that no text names",
+       [] { return doublingThenUnusedDrawing(24, 640); }, {repeated("$", 1 << 24)}},
+      {"a fill-in named \"${\" a million times, and a text of \"${\" two million times",
+       [] {
+         return drawingOf(sceneShape("n", repeated("${", 2000000)) + connector("n", "n") +
+                          fillInShape("t", repeated("${", 1000000), "", "z") + connector("t", "n"));
+       },
+       {repeated("${", 2000000)}},
+  };
+  for (const Bounded& row : rows) {
+    SCOPED_TRACE(row.what);
+    Box box;
+    box.write("bounded.fodg", row.drawing());
+    box.settings("bounded.fodg");
+    const bp::test::RunResult r = box.runShell("timeout 10 branchpage settings.json");
+    expectConverted(box, r, "bounded.fodg.html");
+    const std::string page = box.read("bounded.fodg.html");
+    for (const std::string& part : row.onThePage) EXPECT_NE(page.find(part), std::string::npos) << part.substr(0, 40);
+  }
+  // Where a fill-in's text makes a placeholder with the text around it ("${" before "${a}" and "}"
+  // after it make "${p0}"), the fill-ins are applied one after another; their work is bounded, and
+  // forty thousand of them over the whole text pass the bound within seconds.
+  const std::vector<FaultRow> faults = {
+      {"a placeholder made around a fill-in, then forty thousand more",
+       [&](Box& b) {
+         b.write("drawing.fodg",
+                 fillInsOfOneSceneDrawing(n, [](int i) { return "v" + std::to_string(i); }, fillInShape("ta", "a", "", "p0") + connector("ta", "n")));
+         std::string d = b.read("drawing.fodg");
+         d.replace(d.find("<svg:desc>${p0}"), 15, "<svg:desc>${${a}}${p0}");
+         b.write("drawing.fodg", d);
+       },
+       "timeout 60 branchpage settings.json",
+       {"cannot fill placeholders in drawing 'drawing.fodg': applying fill-in 'p", "takes the filling past 2147483648 units of work"}},
+  };
+  runFaultRows(faults);
 }
 
 TEST(RobustnessEndToEnd, EachFailureIsOneShortLine) {

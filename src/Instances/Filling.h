@@ -18,12 +18,12 @@ namespace bp {
 /// before memory runs out.
 inline constexpr std::size_t maxFilledBytes = std::size_t{256} << 20;
 
-/// The most work that filling the texts of one drawing may do (2^32 units), far above what any
+/// The most work that filling the texts of one drawing may do (2^31 units), far above what any
 /// story needs: each fill-in of a text that holds a placeholder is a unit, each one tried on it
 /// another, and so is each byte a fill-in puts into a text and each byte searched or written where
 /// the fill-ins are applied to the whole text one after another. It bounds the time that fill-ins
 /// applied to each other's texts can take.
-inline constexpr std::uint64_t maxFillingWork = std::uint64_t{1} << 32;
+inline constexpr std::uint64_t maxFillingWork = std::uint64_t{1} << 31;
 
 /// What the filled texts of one drawing may still hold, and the work their filling may still do.
 struct FillBudget {
