@@ -210,13 +210,25 @@ struct Token {
   std::uint32_t name;
 };
 
-/// The placeholders of `text` whose names are plain names of the sequence, left to right.
-std::vector<Token> tokensOf(std::string_view text, const SequenceNames& names) {
+/// The placeholders of a text whose names are plain names of the sequence, left to right, and
+/// whether every "$", "{" and "}" of the text is part of a placeholder with a plain name (of the
+/// sequence or not).
+struct Tokens {
   std::vector<Token> tokens;
+  bool framed = true;
+};
+
+/// The `Tokens` of `text`.
+Tokens tokensOf(std::string_view text, const SequenceNames& names) {
+  Tokens out;
+  std::size_t placeholders = 0;
   forEachPlainPlaceholder(text, [&](std::size_t start, std::string_view name) {
-    if (const std::uint32_t id = names.find(name); id != none) tokens.push_back({start, id});
+    ++placeholders;
+    if (const std::uint32_t id = names.find(name); id != none) out.tokens.push_back({start, id});
   });
-  return tokens;
+  // Each placeholder holds one "$", one "{" and one "}".
+  out.framed = static_cast<std::size_t>(std::ranges::count_if(text, isPlaceholderMark)) == 3 * placeholders;
+  return out;
 }
 
 /// Counts into `count` the placeholders of the sequence's plain names in `text`, and gives how many
@@ -270,12 +282,17 @@ enum class ExpansionEnd {
 /// together once, each copy of a content read where the content is stored. That gives what the
 /// fill-ins applied one after another give as long as no placeholder is made by an inserted content
 /// together with the text around it: every placeholder of a name of the sequence is then one the
-/// counts know of. The result is checked for that (`result` gives nothing where it does not hold),
-/// so that the filling can go one fill-in after another instead.
+/// counts know of. It holds for sure where every "$", "{" and "}" of the text and of the inserted
+/// contents is part of a placeholder with a plain name: a placeholder of the result then begins at
+/// the "$" of one of those, and is that one. Otherwise the result is checked for it (`result`
+/// gives nothing where it does not hold), so that the filling can go one fill-in after another.
 class Expansion {
  public:
-  Expansion(const SequenceNames& names, std::string_view text)
-      : names_(names), text_(text), main_(tokensOf(text, names)), count_(names.size(), 0), live_(main_.size()) {
+  Expansion(const SequenceNames& names, std::string_view text) : names_(names), text_(text), count_(names.size(), 0) {
+    Tokens own = tokensOf(text, names);
+    main_ = std::move(own.tokens);
+    framed_ = own.framed;
+    live_ = main_.size();
     for (const Token& t : main_) ++count_[t.name];
   }
 
@@ -330,6 +347,10 @@ class Expansion {
   /// The fill-in that `follow` found too large.
   const TextFillIn* culprit() const { return culprit_; }
 
+  /// Whether the text after the fill-ins that `follow` applied holds only the placeholders the
+  /// counts know of: for sure, or as checked by putting it together.
+  bool exact() { return framed_ || result().has_value(); }
+
   /// The text after the fill-ins that `follow` applied, put together; nothing when it holds a
   /// placeholder of the sequence that the counts do not know of, made by a content with the text
   /// around it, which the fill-ins applied one after another might have filled.
@@ -349,6 +370,7 @@ class Expansion {
       expandInto(by, out);
     }
     out.append(text_, from);
+    if (framed_) return out;
     std::vector<std::uint64_t> count(names_.size());
     if (countPlaceholders(out, names_, count).first != live_) return std::nullopt;
     return out;
@@ -381,7 +403,9 @@ class Expansion {
     auto [it, fresh] = contentNumbers_.try_emplace(Where{text.data(), text.size()}, static_cast<std::uint32_t>(contents_.size()));
     if (fresh) {
       meter.charge(text.size() + 1, fill);
-      Content& c = contents_.emplace_back(Content{text, tokensOf(text, names_), text.size()});
+      Tokens own = tokensOf(text, names_);
+      framed_ = framed_ && own.framed;
+      Content& c = contents_.emplace_back(Content{text, std::move(own.tokens), text.size()});
       for (const Token& t : c.tokens) c.literalBytes -= names_.placeholderLength(t.name);
     }
     return it->second;
@@ -474,6 +498,7 @@ class Expansion {
   const SequenceNames& names_;
   std::string_view text_;
   std::vector<Token> main_;          // the text's own placeholders of the sequence
+  bool framed_;                      // whether its marks and those of the contents inserted are all in placeholders
   std::vector<std::uint64_t> count_; // per name: its placeholders in the text as it would stand
   std::uint64_t live_;               // all placeholders of the sequence in it
   std::uint64_t size_ = 0;           // the length of the text after the fill-ins applied
@@ -551,7 +576,7 @@ std::string fillHoldingPlaceholders(const FillInSequence& fills, std::string tex
         case ExpansionEnd::tooLarge:
           // Exactly where the fill-ins applied one after another pass the limit, unless the text on
           // the way held a placeholder that they would have filled and the counts do not know of.
-          if (expansion.result()) throw overBudget(budget, expansion.culprit());
+          if (expansion.exact()) throw overBudget(budget, expansion.culprit());
           break;
         case ExpansionEnd::unsure:
           break;
