@@ -254,16 +254,15 @@ struct Cursor {
 };
 
 /// Hands `f` the fill-ins of `fills` from `from` on, each with the number of its name and where it
-/// stands, until `f` answers false; gives whether it went to the end.
+/// stands, until `f` answers false.
 template <class F>
-bool forEachFrom(const FillInSequence& fills, const SequenceNames& names, Cursor from, F&& f) {
+void forEachFrom(const FillInSequence& fills, const SequenceNames& names, Cursor from, F&& f) {
   const std::vector<FillInSequence::Run>& runs = fills.runs();
   for (std::size_t r = from.run; r < runs.size(); ++r) {
     const std::span<const std::uint32_t> numbers = names.ofRun(r);
     for (std::size_t k = r == from.run ? from.index : 0; k < runs[r].size; ++k)
-      if (!f(runs[r][k], numbers[k], Cursor{r, k})) return false;
+      if (!f(runs[r][k], numbers[k], Cursor{r, k})) return;
   }
-  return true;
 }
 
 /// The units of work that looking up the name of one placeholder counts as, beside its bytes.

@@ -20,8 +20,9 @@ inline constexpr std::size_t maxFilledBytes = std::size_t{256} << 20;
 
 /// The most work that filling the texts of one drawing may do (2^31 units), far above what any
 /// story needs: each fill-in of a text that holds a placeholder is a unit, each one tried on it
-/// another, and so is each byte a fill-in puts into a text and each byte searched or written where
-/// the fill-ins are applied to the whole text one after another. It bounds the time that fill-ins
+/// another; the content of a fill-in that fills a placeholder counts its bytes and its
+/// placeholders; and where fill-ins are applied to the whole text, each byte searched or written
+/// counts, and each placeholder looked up counts as many bytes. It bounds the time that fill-ins
 /// applied to each other's texts can take.
 inline constexpr std::uint64_t maxFillingWork = std::uint64_t{1} << 31;
 
