@@ -343,6 +343,8 @@ class Expansion {
 
   /// Where `follow` stopped before a fill-in whose name is not plain.
   Cursor stoppedAt() const { return stoppedAt_; }
+  /// Whether `follow` applied a fill-in.
+  bool appliedAny() const { return !applied_.empty(); }
   /// The fill-in that `follow` found too large.
   const TextFillIn* culprit() const { return culprit_; }
 
@@ -569,8 +571,12 @@ std::string fillHoldingPlaceholders(const FillInSequence& fills, std::string tex
           if ((filled = expansion.result())) return std::move(*filled);
           break;
         case ExpansionEnd::odd:
-          filled = expansion.result();
           odd = expansion.stoppedAt();
+          if (!expansion.appliedAny()) {
+            filled = std::move(text);  // nothing applied: the text stands as it was
+          } else if ((filled = expansion.result())) {
+            meter.charge(filled->size(), fills.runs()[odd.run][odd.index]);  // put together for it
+          }
           break;
         case ExpansionEnd::tooLarge:
           // Exactly where the fill-ins applied one after another pass the limit, unless the text on
@@ -583,11 +589,17 @@ std::string fillHoldingPlaceholders(const FillInSequence& fills, std::string tex
     }
     if (!filled) return fillOneAfterAnother(fills, names, from, std::move(text), budget, meter);
     text = std::move(*filled);
-    const TextFillIn& fill = fills.runs()[odd.run][odd.index];
-    meter.charge(1, fill);
-    const std::string placeholder = names.placeholder(names.ofRun(odd.run)[odd.index]);
-    if (holdsOddPlaceholder(fill, placeholder, text, meter)) text = replacePlaceholder(fill, placeholder, text, budget, meter);
-    from = Cursor{odd.run, odd.index + 1};
+    // The fill-in whose name is not plain, and those right after it, each on the whole text.
+    from = odd;
+    forEachFrom(fills, names, odd, [&](const TextFillIn& fill, std::uint32_t name, Cursor at) {
+      from = at;
+      if (names.plain(name)) return false;
+      meter.charge(1, fill);
+      const std::string placeholder = names.placeholder(name);
+      if (holdsOddPlaceholder(fill, placeholder, text, meter)) text = replacePlaceholder(fill, placeholder, text, budget, meter);
+      from = Cursor{at.run, at.index + 1};
+      return true;
+    });
   }
 }
 
