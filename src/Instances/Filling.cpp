@@ -100,26 +100,16 @@ class NameNumbers {
   std::uint32_t insert(std::string_view name) {
     if (2 * (size() + 1) > slots_.size()) grow();
     const std::size_t hash = hashOf(name);
-    for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
-      Slot& slot = slots_[i];
-      if (slot.number == none) {
-        slot = Slot{static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(size())};
-        arena_.append(name);
-        ends_.push_back(arena_.size());
-        return slot.number;
-      }
-      if (slot.hash == static_cast<std::uint32_t>(hash) && (*this)[slot.number] == name) return slot.number;
+    Slot& slot = slots_[slotOf(name, hash)];
+    if (slot.number == none) {
+      slot = Slot{static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(size())};
+      arena_.append(name);
+      ends_.push_back(arena_.size());
     }
+    return slot.number;
   }
   /// The number of `name`, or `none`.
-  std::uint32_t find(std::string_view name) const {
-    const std::size_t hash = hashOf(name);
-    for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
-      const Slot& slot = slots_[i];
-      if (slot.number == none) return none;
-      if (slot.hash == static_cast<std::uint32_t>(hash) && (*this)[slot.number] == name) return slot.number;
-    }
-  }
+  std::uint32_t find(std::string_view name) const { return slots_[slotOf(name, hashOf(name))].number; }
   /// The name numbered `number`.
   std::string_view operator[](std::uint32_t number) const {
     const std::size_t begin = number == 0 ? 0 : ends_[number - 1];
@@ -134,6 +124,13 @@ class NameNumbers {
     std::uint32_t number;  // `none` for an empty slot
   };
   static std::size_t hashOf(std::string_view name) { return std::hash<std::string_view>{}(name); }
+  /// The slot that holds `name`, whose hash is `hash`, or the empty slot where it would go.
+  std::size_t slotOf(std::string_view name, std::size_t hash) const {
+    for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      const Slot& slot = slots_[i];
+      if (slot.number == none || (slot.hash == static_cast<std::uint32_t>(hash) && (*this)[slot.number] == name)) return i;
+    }
+  }
   /// Doubles the table, placing every name again.
   void grow() {
     std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(2 * slots_.size(), Slot{0, none}));
@@ -543,8 +540,9 @@ std::string fillOneAfterAnother(const FillInSequence& fills, const SequenceNames
   forEachFrom(fills, names, from, [&](const TextFillIn& fill, std::uint32_t name, Cursor) {
     if (names.allPlain() && live == 0) return false;
     meter.charge(1, fill);
+    if (names.plain(name) && count[name] == 0) return true;
     const std::string placeholder = names.placeholder(name);
-    if (names.plain(name) ? count[name] == 0 : !holdsOddPlaceholder(fill, placeholder, text, meter)) return true;
+    if (!names.plain(name) && !holdsOddPlaceholder(fill, placeholder, text, meter)) return true;
     text = replacePlaceholder(fill, placeholder, text, budget, meter);
     const auto [found, lookedUp] = countPlaceholders(text, names, count);
     meter.charge(text.size() + lookupUnits * lookedUp, fill);
