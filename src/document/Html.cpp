@@ -147,14 +147,60 @@ HtmlRejection located(const Rejection& r, LineCount& lines) {
   return HtmlRejection{line, column, r.before, r.name, r.after};
 }
 
+/// The names of the open elements, outermost first, copied out of the text read: each followed by
+/// ">", which no name holds. They take fewer bytes than the tags that opened them.
+class OpenNames {
+ public:
+  /// How many elements are open.
+  std::size_t depth() const { return depth_; }
+
+  /// Opens an element named `name` (not empty) inside the innermost one.
+  void push(std::string_view name) {
+    names_.append(name);
+    names_ += '>';
+    ++depth_;
+  }
+
+  /// Closes the innermost element.
+  void pop() {
+    names_.resize(nameBefore(names_.size()));
+    --depth_;
+  }
+
+  /// How many of the innermost elements an end tag named `name` closes: those opened inside the
+  /// nearest open element of that name (ASCII case ignored) and that element; 0 when none is open.
+  /// It passes only names that the end tag closes, or, when it closes none, that the reading ends on.
+  std::size_t closedBy(std::string_view name) const {
+    std::size_t count = 0;
+    for (std::size_t end = names_.size(); end > 0;) {
+      const std::size_t start = nameBefore(end);
+      ++count;
+      if (sameName(std::string_view(names_).substr(start, end - 1 - start), name)) return count;
+      end = start;
+    }
+    return 0;
+  }
+
+ private:
+  std::string names_;
+  std::size_t depth_ = 0;
+
+  /// Where the name whose ">" ends just before `end` starts.
+  std::size_t nameBefore(std::size_t end) const {
+    const std::size_t previous = names_.rfind('>', end - 2);
+    return previous == std::string::npos ? 0 : previous + 1;
+  }
+};
+
 /// Reads one HTML text and tells `Receiver` what it reads: text (with references to replace, or
 /// as written), comments, the document type, start tags with their attributes, and the opening and
-/// closing of elements. The receiver keeps the open elements, whose names the reader asks for
-/// (`depth`, `openName`) to close them.
+/// closing of elements. The reader keeps the names of the open elements, so a receiver may write
+/// over the text behind the reading.
 template <class Receiver>
 class Reader {
  public:
-  Reader(std::string_view in, Receiver& receiver) : in_(in), r_(receiver) {}
+  /// Reads `in` into `receiver`, rejecting elements nested deeper than `maxDepth`.
+  Reader(std::string_view in, Receiver& receiver, std::size_t maxDepth) : in_(in), r_(receiver), maxDepth_(maxDepth) {}
 
   /// Reads the whole text, and closes the elements still open; throws Rejection.
   void read() {
@@ -173,13 +219,23 @@ class Reader {
         ++pos_;
       }
     }
-    while (r_.depth() > 0) r_.close();
+    closeInnermost(open_.depth());
   }
 
  private:
   std::string_view in_;
   Receiver& r_;
+  std::size_t maxDepth_;
+  OpenNames open_;
   std::size_t pos_ = 0;
+
+  /// Closes the `count` innermost open elements.
+  void closeInnermost(std::size_t count) {
+    for (; count > 0; --count) {
+      open_.pop();
+      r_.close();
+    }
+  }
 
   /// The byte at `i`, or NUL past the end.
   char at(std::size_t i) const { return i < in_.size() ? in_[i] : '\0'; }
@@ -278,12 +334,13 @@ class Reader {
       }
     }
     // Void and self-closed elements count too: written back, a self-closed one opens and closes.
-    if (r_.depth() >= maxHtmlDepth)
-      throw Rejection{start, "elements nested more than " + std::to_string(maxHtmlDepth) + " deep"};
+    if (open_.depth() >= maxDepth_)
+      throw Rejection{start, "elements nested more than " + std::to_string(maxDepth_) + " deep"};
     if (selfClosing || isVoidElement(tag)) {
       r_.empty();
       return;
     }
+    open_.push(tag);
     r_.open();
     if (isRawTextElement(tag)) readRawText(tag);
   }
@@ -309,10 +366,9 @@ class Reader {
     const std::size_t close = in_.find('>', end);
     if (close == std::string_view::npos)
       throw Rejection{start, "end tag </", std::string(name), "> still open at the end of the input"};
-    std::size_t match = r_.depth();
-    while (match > 0 && !sameName(r_.openName(match - 1), name)) --match;
-    if (match == 0) throw Rejection{start, "end tag </", std::string(name), "> closes no open element"};
-    while (r_.depth() >= match) r_.close();
+    const std::size_t closed = open_.closedBy(name);
+    if (closed == 0) throw Rejection{start, "end tag </", std::string(name), "> closes no open element"};
+    closeInnermost(closed);
     pos_ = close + 1;
   }
 };
@@ -320,9 +376,6 @@ class Reader {
 /// Builds the nodes of what the reader reads: the document.
 class TreeBuilder {
  public:
-  std::size_t depth() const { return open_.size(); }
-  std::string_view openName(std::size_t i) const { return open_[i].tag; }
-
   void text(std::string_view raw) { appendDecoded(raw, text_); }
   void literal(std::string_view raw) { text_.append(raw); }
   void comment(std::string_view text) { add(Comment{std::string(text)}); }
@@ -377,16 +430,12 @@ class TreeBuilder {
 
 /// Keeps of what the reader reads only the text of the top-level elements' children whose tag
 /// begins with a prefix, written over the bytes already read from the start of their buffer: what
-/// is written never outruns what is read. Before bytes are written over, their lines are counted
-/// and the names of open elements lying there are copied.
+/// is written never outruns what is read. Before bytes are written over, their lines are counted.
 class ChildTextInPlace {
  public:
   /// Reads `in`, which lies inside `buffer` (at its start, or after a byte-order mark).
   ChildTextInPlace(std::string& buffer, std::string_view in, std::string_view prefix)
-      : buffer_(buffer), in_(in), prefix_(prefix), lines_(in) {}
-
-  std::size_t depth() const { return open_.size(); }
-  std::string_view openName(std::size_t i) const { return open_[i].name(); }
+      : buffer_(buffer), prefix_(prefix), lines_(in) {}
 
   void text(std::string_view raw) {
     if (inside()) appendDecoded(raw, *this);
@@ -400,21 +449,21 @@ class ChildTextInPlace {
   void attribute(std::string_view) {}
   void attributeValue(std::string_view) {}
   void empty() {}
-  void open() { open_.push_back(Open{started_, std::nullopt, open_.size() == 1 && started_.starts_with(prefix_)}); }
-  void close() {
-    open_.pop_back();
-    copied_ = std::min(copied_, open_.size());
+  void open() {
+    if (depth_ == 1) keptChildOpen_ = started_.starts_with(prefix_);
+    ++depth_;
   }
+  void close() { --depth_; }
 
   /// Appends `s`, read at or after where it is written.
   void append(std::string_view s) {
-    makeRoom(written_ + s.size());
+    lines_.countTo(written_ + s.size());
     std::memmove(buffer_.data() + written_, s.data(), s.size());
     written_ += s.size();
   }
   /// Appends `c`, read at or after where it is written.
   void operator+=(char c) {
-    makeRoom(written_ + 1);
+    lines_.countTo(written_ + 1);
     buffer_[written_++] = c;
   }
 
@@ -424,7 +473,6 @@ class ChildTextInPlace {
   /// The text kept: the buffer itself when the text fills more than half of it, otherwise a copy,
   /// and the buffer let go.
   std::string finish() {
-    open_.clear();
     if (written_ > buffer_.size() / 2) {
       buffer_.resize(written_);
       return std::move(buffer_);
@@ -435,41 +483,28 @@ class ChildTextInPlace {
   }
 
  private:
-  /// An open element: its name where the input writes it, or a copy once that place is written over.
-  struct Open {
-    std::string_view written;
-    std::optional<std::string> copy;
-    bool kept;  // a top-level element's child whose tag begins with the prefix
-    std::string_view name() const { return copy ? std::string_view(*copy) : written; }
-  };
-
   std::string& buffer_;
-  std::string_view in_;
   std::string_view prefix_;
+  // Counts by offsets in the input, which starts at or after the buffer: counted up to an offset
+  // written, every byte before it in the buffer is counted, and none past the reading, since what
+  // is written never outruns what is read.
   LineCount lines_;
-  std::vector<Open> open_;
-  std::size_t copied_ = 0;  // the open elements whose names are copies: the outermost ones
   std::string_view started_;
+  std::size_t depth_ = 0;
+  bool keptChildOpen_ = false;  // the open child of a top-level element has a tag beginning with the prefix
   std::size_t written_ = 0;
 
   /// Whether the text read now is kept: it lies in a kept child of a top-level element.
-  bool inside() const { return open_.size() >= 2 && open_[1].kept; }
-
-  /// Readies the buffer's bytes before `end` to be written over. The input starts at or after
-  /// the buffer's start, so its offsets are at or after the buffer's: this may count and copy early.
-  void makeRoom(std::size_t end) {
-    lines_.countTo(end);
-    for (; copied_ < open_.size() && static_cast<std::size_t>(open_[copied_].written.data() - in_.data()) < end; ++copied_)
-      open_[copied_].copy = std::string(open_[copied_].written);
-  }
+  bool inside() const { return depth_ >= 2 && keptChildOpen_; }
 };
 
-/// Reads `bytes` (UTF-8, after any byte-order mark) into `receiver`; the rejection, if any.
+/// Reads `bytes` (UTF-8, after any byte-order mark) into `receiver`, nested at most `maxDepth`
+/// deep; the rejection, if any.
 template <class Receiver>
-std::optional<HtmlRejection> readInto(std::string_view bytes, Receiver& receiver, LineCount& lines) {
+std::optional<HtmlRejection> readInto(std::string_view bytes, Receiver& receiver, LineCount& lines, std::size_t maxDepth) {
   if (const std::optional<std::size_t> bad = firstInvalidUtf8(bytes)) return located(Rejection{*bad, "bytes that are not UTF-8"}, lines);
   try {
-    Reader(bytes, receiver).read();
+    Reader(bytes, receiver, maxDepth).read();
     return std::nullopt;
   } catch (const Rejection& r) {
     return located(r, lines);
@@ -509,7 +544,7 @@ std::string HtmlRejection::shownMessage(std::string_view source) const {
   return rejectionMessage(*this, source, shownInMessage);
 }
 
-ParseOutcome parseHtml(std::string_view bytes, const std::string& source) {
+ParseOutcome parseHtml(std::string_view bytes, const std::string& source, std::size_t maxDepth) {
   bytes = withoutByteOrderMark(bytes);
   // Without markup and references (most branch texts) the reader would find one text node. A plain
   // scan: find_first_of would search the set of two characters once per byte.
@@ -520,14 +555,14 @@ ParseOutcome parseHtml(std::string_view bytes, const std::string& source) {
   }
   TreeBuilder tree;
   LineCount lines(bytes);
-  if (std::optional<HtmlRejection> rejection = readInto(bytes, tree, lines)) return ParseError{rejection->message(source)};
+  if (std::optional<HtmlRejection> rejection = readInto(bytes, tree, lines, maxDepth)) return ParseError{rejection->message(source)};
   return tree.finish();
 }
 
 HtmlTextOutcome childTextOfTopElements(std::string bytes, std::string_view prefix) {
   const std::string_view in = withoutByteOrderMark(bytes);
   ChildTextInPlace kept(bytes, in, prefix);
-  if (std::optional<HtmlRejection> rejection = readInto(in, kept, kept.lines())) return std::move(*rejection);
+  if (std::optional<HtmlRejection> rejection = readInto(in, kept, kept.lines(), maxHtmlDepth)) return std::move(*rejection);
   return kept.finish();
 }
 

@@ -24,7 +24,8 @@
 // It rejects, with "SOURCE:LINE:COLUMN: what is wrong" (1-based line and column, columns counted
 // in characters): bytes that are not UTF-8, an end tag that closes no open element, a tag,
 // comment or quoted value still open at the end of the input, and elements nested deeper than
-// maxHtmlDepth. It runs in linear time and never recurses over the nesting.
+// its bound (maxHtmlDepth unless told otherwise). It runs in linear time and never recurses over
+// the nesting; of the open elements it holds their names, in fewer bytes than their tags.
 
 #include <cstddef>
 #include <string>
@@ -35,7 +36,7 @@
 
 namespace bp::doc {
 
-/// The deepest nesting of elements the reader accepts.
+/// The deepest nesting of elements the reader accepts unless told otherwise.
 inline constexpr std::size_t maxHtmlDepth = 1000;
 
 /// Why the reader rejects a text: where (1-based line, column in characters) and what is wrong, in
@@ -51,8 +52,9 @@ struct HtmlRejection {
   std::string shownMessage(std::string_view source) const;
 };
 
-/// Parses `bytes` (UTF-8) as an HTML document; `source` names the input in messages.
-ParseOutcome parseHtml(std::string_view bytes, const std::string& source);
+/// Parses `bytes` (UTF-8) as an HTML document, elements nested at most `maxDepth` deep; `source`
+/// names the input in messages.
+ParseOutcome parseHtml(std::string_view bytes, const std::string& source, std::size_t maxDepth = maxHtmlDepth);
 
 /// A text read out of an HTML document, or why the document was rejected.
 using HtmlTextOutcome = std::variant<std::string, HtmlRejection>;
@@ -60,8 +62,8 @@ using HtmlTextOutcome = std::variant<std::string, HtmlRejection>;
 /// The texts of the direct child elements whose tag begins with `prefix` of every top-level
 /// element of the HTML document `bytes`, joined in document order: the text that `parseHtml` and
 /// the texts of those children would give, or its rejection. No node is built: the text is written
-/// over the bytes already read, so that reading holds little more than the bytes, and a short text
-/// is copied out so that the bytes are let go.
+/// over the bytes already read, so that reading holds little more than the bytes and the open
+/// elements' names, and a short text is copied out so that the bytes are let go.
 HtmlTextOutcome childTextOfTopElements(std::string bytes, std::string_view prefix);
 
 /// Whether `tag` names a void element (ASCII case ignored).
