@@ -1,6 +1,7 @@
 // Loading the texts of linked fill-in files from real files.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -213,10 +214,10 @@ std::string randomHtml(std::mt19937& random) {
   return s;
 }
 
-/// Expects the body text read in place from `bytes` with `prefix` to be what the tree reader's
-/// nodes give, or its rejection to be the tree reader's, at the same place.
+/// Expects the body text read in place from `bytes` with `prefix` to be what the nodes of the tree
+/// reader without a bound on the nesting give, or its rejection to be that reader's, at the same place.
 void expectAsTheTreeReader(const std::string& bytes, const std::string& prefix) {
-  const doc::ParseOutcome parsed = doc::parseHtml(bytes, "f.html");
+  const doc::ParseOutcome parsed = doc::parseHtml(bytes, "f.html", std::numeric_limits<std::size_t>::max());
   const doc::HtmlTextOutcome read = doc::childTextOfTopElements(bytes, prefix);
   if (const auto* error = std::get_if<doc::ParseError>(&parsed)) {
     const auto* rejection = std::get_if<doc::HtmlRejection>(&read);
@@ -239,16 +240,38 @@ TEST(LinkedFiles, TheBodyTextReadInPlaceIsTheTreeReadersOnEveryInput) {
     expectAsTheTreeReader(bytes, round % 2 ? std::string(bodyPrefix) : "b");
     if (testing::Test::HasFatalFailure()) return;
   }
-  // Inputs longer and deeper than those: nesting at and past the limit, long texts full of
-  // references written over the open elements' long names, and a rejection far behind them.
+  // Inputs longer and deeper than those: nesting past the tree reader's bound, long texts full of
+  // references written over the tags of the open elements' long names, and a rejection far behind them.
   std::string deep = "<html><body>", references;
-  for (std::size_t i = 2; i < doc::maxHtmlDepth; ++i) deep += "<b" + std::string(i % 7 * 100, 'n') + ">";
+  for (std::size_t i = 2; i < 3 * doc::maxHtmlDepth; ++i) deep += "<b" + std::string(i % 7 * 100, 'n') + ">";
   for (int i = 0; i < 20000; ++i) references += "&amp;&#233;&#x1F600;&eacute;&nope; t\n";
   for (const std::string& bytes :
        {deep + references, deep + references + "</b>" + references + "</body>" + references, deep + "<b>" + references,
         deep + references + "</body></html></p>", deep + references + "<a title='x", "\xEF\xBB\xBF" + deep + references + "\xFF",
         "<html><body>" + references + "</body><p>" + references + "</p></html><html><body>" + references + "</body>"})
     expectAsTheTreeReader(bytes, std::string(bodyPrefix));
+}
+
+/// `count` copies of `text`.
+std::string repeated(const std::string& text, std::size_t count) {
+  std::string s;
+  for (std::size_t i = 0; i < count; ++i) s += text;
+  return s;
+}
+
+TEST(LinkedFiles, TheBodyTextIsReadInPlaceAtAnyDepth) {
+  // Far deeper than a tree may go: the tree reader stops at its bound, the reading in place goes
+  // on, closes a million elements at one end tag, and places a rejection a million deep.
+  const std::string million = "<html><body><ul>" + repeated("<li>t\n", 1'000'000);
+  const doc::ParseOutcome tree = doc::parseHtml(million, "f.html");
+  ASSERT_TRUE(std::holds_alternative<doc::ParseError>(tree));
+  EXPECT_EQ(std::get<doc::ParseError>(tree).message, "f.html:998:1: elements nested more than 1000 deep");
+  EXPECT_EQ(std::get<std::string>(doc::childTextOfTopElements(million, bodyPrefix)), repeated("t\n", 1'000'000));
+  EXPECT_EQ(std::get<std::string>(doc::childTextOfTopElements(million + "</UL>end</body><body>", bodyPrefix)),
+            repeated("t\n", 1'000'000) + "end");
+  const doc::HtmlTextOutcome stray = doc::childTextOfTopElements(million + "</ol>", bodyPrefix);
+  ASSERT_TRUE(std::holds_alternative<doc::HtmlRejection>(stray));
+  EXPECT_EQ(std::get<doc::HtmlRejection>(stray).message("f.html"), "f.html:1000001:1: end tag </ol> closes no open element");
 }
 
 }  // namespace

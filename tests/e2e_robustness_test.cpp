@@ -334,6 +334,7 @@ TEST(RobustnessEndToEnd, BrokenTemplates) {
       {"binary garbage", [](Box& b) { b.write("template.html", garbage(1 << 16)); }, Ends::cantParse, ""},
       {"100,000 nested elements", [](Box& b) { b.write("template.html", templateWith(b, "", nested("div", 100000))); },
        Ends::cantParse, ""},
+      {"1,001 unclosed paragraphs", [](Box& b) { b.write("template.html", repeated("<p>x", 1001)); }, Ends::cantParse, ""},
       {"entity expansion bomb: nothing is expanded",
        [](Box& b) { b.write("template.html", templateWith(b, entityBombDoctype("html"), "&e10;")); }, Ends::converts, ""},
       {"external entity: nothing is loaded",
@@ -398,8 +399,9 @@ TEST(RobustnessEndToEnd, BrokenFillInFiles) {
       {"truncated inside a tag", linked([](Box& b) { b.write("fill.html", "<html><body><p cl"); }), Ends::converts, "fill.html:1:",
        page},
       {"binary garbage", linked([](Box& b) { b.write("fill.html", garbage(4096)); }), Ends::converts, "fill.html:", page},
+      // Read without nodes, at any depth: no text, so the shape keeps its own, silently.
       {"100,000 nested elements", linked([](Box& b) { b.write("fill.html", "<body>" + nested("b", 100000) + "</body>"); }),
-       Ends::converts, "fill.html:1:", page},
+       Ends::converts, "", page},
       {"entity expansion bomb: nothing is expanded",
        linked([](Box& b) { b.write("fill.html", entityBombDoctype("html") + "<body>&e10;</body>"); }), Ends::converts, "", page},
       {"external entity: nothing is loaded",
@@ -1025,6 +1027,46 @@ TEST(RobustnessEndToEnd, ALinkedFileIsHeldOnceWhileItsBodyTextIsTaken) {
     expectConverted(box, r, "linked.fodg.html");
     EXPECT_EQ(r.out, "");
   }
+}
+
+TEST(RobustnessEndToEnd, ALinkedFilesTextIsTakenAtAnyDepth) {
+  // No nodes are built of a linked file, so its nesting has no bound: pages written without end
+  // tags, and ten million unclosed elements in linear time and in memory below that of the nodes
+  // or the open elements of each (over 1 GB).
+  struct DeepRow {
+    const char* name;
+    std::string file;
+    std::string text;
+  };
+  const std::vector<DeepRow> rows = {
+      {"1,001 unclosed paragraphs", "<html><body>" + repeated("<p>a", 1001), std::string(1001, 'a')},
+      {"2,000 unclosed list items", "<html><body><ul>" + repeated("<li>i", 2000) + "</ul>.</body></html>",
+       std::string(2000, 'i') + "."},
+      {"ten million unclosed elements", "<html><body>" + repeated("<div>", 10'000'000) + "deep", "deep"},
+  };
+  for (const DeepRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    Box box;
+    linkedDrawing(box);
+    box.write("fill.html", row.file);
+    const bp::test::RunResult r = box.runShell(memoryLimit(400) + "timeout 30 branchpage settings.json");
+    expectConverted(box, r, "fillin.fodg.html");
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(box.read("fillin.fodg.html").find("<data value='content'>Hello " + row.text + "</data>"), std::string::npos);
+  }
+  // The same paragraphs in the scene's own text are read into the page's nodes: past the bound,
+  // the text shows the reader's message before it.
+  Box box;
+  linkedDrawing(box);
+  std::string d = box.read("fillin.fodg");
+  const std::string desc = "<svg:desc>Hello ${who}</svg:desc>";
+  d.replace(d.find(desc), desc.size(), "<svg:desc>Hello ${who}" + repeated("&lt;p&gt;a", 1001) + "</svg:desc>");
+  box.write("fillin.fodg", d);
+  const bp::test::RunResult r = box.run();
+  expectConverted(box, r, "fillin.fodg.html");
+  EXPECT_NE(box.read("fillin.fodg.html").find("<data value='content'>n:1:4016: elements nested more than 1000 deep"
+                                              "Hello from file&lt;p&gt;a&lt;p&gt;a"),
+            std::string::npos);
 }
 
 TEST(RobustnessEndToEnd, NoFileIsReadPastOneGibibyte) {

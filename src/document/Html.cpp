@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -562,7 +563,9 @@ ParseOutcome parseHtml(std::string_view bytes, const std::string& source, std::s
 HtmlTextOutcome childTextOfTopElements(std::string bytes, std::string_view prefix) {
   const std::string_view in = withoutByteOrderMark(bytes);
   ChildTextInPlace kept(bytes, in, prefix);
-  if (std::optional<HtmlRejection> rejection = readInto(in, kept, kept.lines(), maxHtmlDepth)) return std::move(*rejection);
+  // No nodes are built, so no nesting is too deep.
+  if (std::optional<HtmlRejection> rejection = readInto(in, kept, kept.lines(), std::numeric_limits<std::size_t>::max()))
+    return std::move(*rejection);
   return kept.finish();
 }
 

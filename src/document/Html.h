@@ -23,8 +23,9 @@
 //
 // It rejects, with "SOURCE:LINE:COLUMN: what is wrong" (1-based line and column, columns counted
 // in characters): bytes that are not UTF-8, an end tag that closes no open element, a tag,
-// comment or quoted value still open at the end of the input, and elements nested deeper than
-// its bound (maxHtmlDepth unless told otherwise). It runs in linear time and never recurses over
+// comment or quoted value still open at the end of the input, and, where it builds nodes,
+// elements nested deeper than its bound (maxHtmlDepth unless told otherwise). Where it builds
+// none (childTextOfTopElements), any depth is read. It runs in linear time and never recurses over
 // the nesting; of the open elements it holds their names, in fewer bytes than their tags.
 
 #include <cstddef>
@@ -36,7 +37,8 @@
 
 namespace bp::doc {
 
-/// The deepest nesting of elements the reader accepts unless told otherwise.
+/// The deepest nesting of elements the reader accepts where it builds nodes: those nodes are
+/// compared and let go by recursion.
 inline constexpr std::size_t maxHtmlDepth = 1000;
 
 /// Why the reader rejects a text: where (1-based line, column in characters) and what is wrong, in
@@ -60,10 +62,11 @@ ParseOutcome parseHtml(std::string_view bytes, const std::string& source, std::s
 using HtmlTextOutcome = std::variant<std::string, HtmlRejection>;
 
 /// The texts of the direct child elements whose tag begins with `prefix` of every top-level
-/// element of the HTML document `bytes`, joined in document order: the text that `parseHtml` and
-/// the texts of those children would give, or its rejection. No node is built: the text is written
-/// over the bytes already read, so that reading holds little more than the bytes and the open
-/// elements' names, and a short text is copied out so that the bytes are let go.
+/// element of the HTML document `bytes`, joined in document order: the text that `parseHtml`
+/// without a bound on the nesting and the texts of those children would give, or its rejection. No
+/// node is built, so elements may nest to any depth: the text is written over the bytes already
+/// read, so that reading holds little more than the bytes and the open elements' names, and a
+/// short text is copied out so that the bytes are let go.
 HtmlTextOutcome childTextOfTopElements(std::string bytes, std::string_view prefix);
 
 /// Whether `tag` names a void element (ASCII case ignored).
