@@ -152,6 +152,11 @@ HtmlRejection located(const Rejection& r, LineCount& lines) {
 /// ">", which no name holds. They take fewer bytes than the tags that opened them.
 class OpenNames {
  public:
+  /// The innermost open elements, to be closed: how many, and where the first of their names starts.
+  struct Innermost {
+    std::size_t count, start;
+  };
+
   /// How many elements are open.
   std::size_t depth() const { return depth_; }
 
@@ -162,35 +167,33 @@ class OpenNames {
     ++depth_;
   }
 
-  /// Closes the innermost element.
-  void pop() {
-    names_.resize(nameBefore(names_.size()));
-    --depth_;
-  }
-
-  /// How many of the innermost elements an end tag named `name` closes: those opened inside the
-  /// nearest open element of that name (ASCII case ignored) and that element; 0 when none is open.
-  /// It passes only names that the end tag closes, or, when it closes none, that the reading ends on.
-  std::size_t closedBy(std::string_view name) const {
+  /// The elements that an end tag named `name` closes: those opened inside the nearest open element
+  /// of that name (ASCII case ignored) and that element; none when no such element is open. It
+  /// passes only names that the end tag closes, or, when it closes none, that the reading ends on.
+  std::optional<Innermost> closedBy(std::string_view name) const {
     std::size_t count = 0;
     for (std::size_t end = names_.size(); end > 0;) {
-      const std::size_t start = nameBefore(end);
+      const std::size_t previous = names_.rfind('>', end - 2);
+      const std::size_t start = previous == std::string::npos ? 0 : previous + 1;
       ++count;
-      if (sameName(std::string_view(names_).substr(start, end - 1 - start), name)) return count;
+      if (sameName(std::string_view(names_).substr(start, end - 1 - start), name)) return Innermost{count, start};
       end = start;
     }
-    return 0;
+    return std::nullopt;
+  }
+
+  /// All the open elements.
+  Innermost all() const { return Innermost{depth_, 0}; }
+
+  /// Closes the innermost elements `closed`.
+  void close(const Innermost& closed) {
+    names_.resize(closed.start);
+    depth_ -= closed.count;
   }
 
  private:
   std::string names_;
   std::size_t depth_ = 0;
-
-  /// Where the name whose ">" ends just before `end` starts.
-  std::size_t nameBefore(std::size_t end) const {
-    const std::size_t previous = names_.rfind('>', end - 2);
-    return previous == std::string::npos ? 0 : previous + 1;
-  }
 };
 
 /// Reads one HTML text and tells `Receiver` what it reads: text (with references to replace, or
@@ -220,7 +223,7 @@ class Reader {
         ++pos_;
       }
     }
-    closeInnermost(open_.depth());
+    closeElements(open_.all());
   }
 
  private:
@@ -230,12 +233,10 @@ class Reader {
   OpenNames open_;
   std::size_t pos_ = 0;
 
-  /// Closes the `count` innermost open elements.
-  void closeInnermost(std::size_t count) {
-    for (; count > 0; --count) {
-      open_.pop();
-      r_.close();
-    }
+  /// Closes the innermost open elements `closed`.
+  void closeElements(const OpenNames::Innermost& closed) {
+    open_.close(closed);
+    for (std::size_t i = 0; i < closed.count; ++i) r_.close();
   }
 
   /// The byte at `i`, or NUL past the end.
@@ -367,9 +368,9 @@ class Reader {
     const std::size_t close = in_.find('>', end);
     if (close == std::string_view::npos)
       throw Rejection{start, "end tag </", std::string(name), "> still open at the end of the input"};
-    const std::size_t closed = open_.closedBy(name);
-    if (closed == 0) throw Rejection{start, "end tag </", std::string(name), "> closes no open element"};
-    closeInnermost(closed);
+    const std::optional<OpenNames::Innermost> closed = open_.closedBy(name);
+    if (!closed) throw Rejection{start, "end tag </", std::string(name), "> closes no open element"};
+    closeElements(*closed);
     pos_ = close + 1;
   }
 };
