@@ -172,6 +172,7 @@ class OpenNames {
   /// passes only names that the end tag closes, or, when it closes none, that the reading ends on.
   std::optional<Innermost> closedBy(std::string_view name) const {
     std::size_t count = 0;
+    // From the innermost name on: each ends at the ">" just before `end`, and starts after the one before.
     for (std::size_t end = names_.size(); end > 0;) {
       const std::size_t previous = names_.rfind('>', end - 2);
       const std::size_t start = previous == std::string::npos ? 0 : previous + 1;
