@@ -513,6 +513,8 @@ TEST(AuthoringEndToEnd, GotosWithOneMarkAreOne) {
 // A fill-in fills the placeholders of the scenes, gotos and alternative contents it is connected
 // to, and no others; a linked file's body text takes the place of the fill-in's own text, but only
 // that of a body directly inside a top-level element: any other file leaves it, without a message.
+// The body's text keeps its line breaks and blanks and loses its elements without a blank; a file
+// that is not UTF-8 is rejected with a message, whatever charset it declares.
 TEST(AuthoringEndToEnd, FillInsFillWhatTheyAreConnectedTo) {
   const auto placeHolding = [](const std::string& html) -> Edit {
     return {"place.html", "<!DOCTYPE html>\n<html><body><p>the <b>old</b> mill</p></body></html>", html};
@@ -523,6 +525,7 @@ TEST(AuthoringEndToEnd, FillInsFillWhatTheyAreConnectedTo) {
     const char* rule;
     std::vector<Edit> edits;
     std::vector<std::string> present;
+    std::string printed = "";  // on standard output
   };
   const std::vector<Row> rows = {
       {"hero is connected to the hall, the goto and the hall's alternative content; place links place.html",
@@ -546,12 +549,24 @@ TEST(AuthoringEndToEnd, FillInsFillWhatTheyAreConnectedTo) {
       {"tags in capitals", {placeHolding("<HTML><BODY><p>the <b>old</b> mill</p></BODY></HTML>")}, {unfilled}},
       {"a body inside a div of the html", {placeHolding("<html><div><body>the old mill</body></div></html>")},
        {unfilled}},
+      {"an indented body: its line breaks and blanks stay", {placeHolding("<html><body>\n    the old mill\n  </body></html>")},
+       {"<data value='content'>You reach \n    the old mill\n  , ${hero}.</data>"}},
+      {"elements go without a blank in their place", {placeHolding("<html><body><p>the old<br>mill</p><p>!</p></body></html>")},
+       {"<data value='content'>You reach the oldmill!, ${hero}.</data>"}},
+      {"bytes that are not UTF-8, though the file declares their charset: rejected, the fill-in's own text stays",
+       {placeHolding("<html><head><meta charset=\"iso-8859-1\"></head><body>the old mill, caf\xE9</body></html>")},
+       {unfilled},
+       "place.html:1:70: bytes that are not UTF-8\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.rule);
     Desk desk;
     for (const Edit& e : row.edits) desk.apply(e);
-    const std::string page = desk.pageOf("fillins.fodg");
+    const RunResult r = desk.convert("fillins.fodg", "[]");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, row.printed);
+    EXPECT_EQ(r.err, "");
+    const std::string page = desk.read("fillins.fodg.html");
     for (const std::string& text : row.present) EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
   }
 }
