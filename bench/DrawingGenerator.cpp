@@ -113,11 +113,11 @@ constexpr std::array<std::string_view, 3> kAltContents{
 /// The index of the fill-in used by goto options that name one.
 constexpr std::size_t kOptionFillIn = 1;
 
-/// Builds the plan of a story with `spec.branchNodes` scenes.
+/// Builds the plan of a story with `drawing.branchNodes` scenes.
 class StoryPlanner {
  public:
-  explicit StoryPlanner(const DrawingSpec& spec) : n_(spec.branchNodes), random_{0x5EEDull + std::uint64_t(n_)} {
-    story_.pictureBytes = spec.pictureBytes;
+  explicit StoryPlanner(const GeneratedDrawing& drawing) : n_(drawing.branchNodes), random_{0x5EEDull + std::uint64_t(n_)} {
+    story_.pictureBytes = drawing.pictureBytes;
     canonical_.assign(std::size_t(n_), false);
   }
 
@@ -472,8 +472,8 @@ void writePicture(XmlWriter& w, std::size_t bytes, Random& random) {
 
 }  // namespace
 
-DrawingCounts writeDrawing(const DrawingSpec& spec, const std::string& prologue, std::ostream& out) {
-  Story story = StoryPlanner(spec).plan();
+DrawingCounts writeDrawing(const GeneratedDrawing& drawing, const std::string& prologue, std::ostream& out) {
+  Story story = StoryPlanner(drawing).plan();
   story.counts.connectors = int(story.connectors.size());
   if (story.pictureBytes) ++story.counts.otherShapes;
   const int objects = story.counts.branchNodes + story.counts.gotos + story.counts.otherShapes + story.counts.connectors;

@@ -17,9 +17,9 @@ struct DrawingCounts {
   int connectors = 0;
 };
 
-/// Writes the drawing that `spec` describes to `out`: `prologue` (the document up to its body, with
-/// "@OBJECT_COUNT@" where the object count goes), then the page. A spec always gives the same bytes.
-DrawingCounts writeDrawing(const DrawingSpec& spec, const std::string& prologue, std::ostream& out);
+/// Writes `drawing` to `out`: `prologue` (the document up to its body, with "@OBJECT_COUNT@" where
+/// the object count goes), then the page. The same generated drawing always gives the same bytes.
+DrawingCounts writeDrawing(const GeneratedDrawing& drawing, const std::string& prologue, std::ostream& out);
 
 /// The HTML template the drawings are converted with.
 std::string benchTemplate();

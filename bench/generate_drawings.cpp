@@ -27,19 +27,19 @@ int main(int argc, char** argv) {
     fs::create_directories(dir);
     const std::string prologue = bp::doc::readFileBytes(argv[2]);
     writeWhole(dir / templateFileName, benchTemplate());
-    for (const DrawingSpec& spec : benchDrawings()) {
+    for (const GeneratedDrawing& drawing : benchDrawings()) {
       const auto start = std::chrono::steady_clock::now();
-      const fs::path file = dir / drawingFileName(spec);
+      const fs::path file = dir / drawingFileName(drawing);
       DrawingCounts counts;
       {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        counts = writeDrawing(spec, prologue, out);
+        counts = writeDrawing(drawing, prologue, out);
         if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
       }
-      writeWhole(dir / (spec.name + ".json"), benchSettings(drawingFileName(spec), templateFileName, "[]"));
+      writeWhole(dir / (drawing.name + ".json"), benchSettings(drawingFileName(drawing), templateFileName, "[]"));
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       std::printf("wrote %-14s %6.1f MB: %6d branch nodes, %6d gotos, %5d other shapes, %6d connectors (%.2f s)\n",
-                  drawingFileName(spec).c_str(), double(fs::file_size(file)) / 1e6, counts.branchNodes, counts.gotos,
+                  drawingFileName(drawing).c_str(), double(fs::file_size(file)) / 1e6, counts.branchNodes, counts.gotos,
                   counts.otherShapes, counts.connectors, seconds);
     }
   } catch (const std::exception& e) {

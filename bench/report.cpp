@@ -85,7 +85,7 @@ class Workspace {
 
   /// A settings file for the drawing with the verbosity list `verbosityJson`, under the name `tag`;
   /// the drawing is linked into the workspace, so its page is written here.
-  std::string settingsFor(const DrawingSpec& d, const std::string& tag, const std::string& verbosityJson) {
+  std::string settingsFor(const GeneratedDrawing& d, const std::string& tag, const std::string& verbosityJson) {
     const fs::path link = dir_ / drawingFileName(d);
     if (!fs::is_symlink(link)) fs::create_symlink(drawings_ / drawingFileName(d), link);
     const fs::path settings = dir_ / (d.name + "." + tag + ".json");
@@ -104,7 +104,7 @@ class Workspace {
 
 /// Everything measured for one drawing.
 struct DrawingFigures {
-  DrawingSpec spec;
+  GeneratedDrawing drawing;
   std::uintmax_t bytes = 0;
   int rounds = 0;
   double convert = 0, tree = 0, sax = 0;  // best seconds
@@ -116,7 +116,7 @@ struct DrawingFigures {
 
 /// What the debug log of one drawing costs.
 struct LogFigures {
-  DrawingSpec spec;
+  GeneratedDrawing drawing;
   std::uintmax_t bytes = 0;
   double seconds = 0;       // best run of the binary with the log
   double quietSeconds = 0;  // best run of the binary without it
@@ -142,10 +142,10 @@ void keepBest(StagedResult& best, const StagedResult& run) {
 /// Converts the drawing in this process with verbosity [] and, side by side on the same bytes,
 /// parses it with libxml2 alone; then runs the real binary and libxml2's tree in children for
 /// their peak memory.
-DrawingFigures measureDrawing(const DrawingSpec& d, const fs::path& drawings, const std::string& binary,
+DrawingFigures measureDrawing(const GeneratedDrawing& d, const fs::path& drawings, const std::string& binary,
                               const std::string& self, Workspace& ws) {
   DrawingFigures f;
-  f.spec = d;
+  f.drawing = d;
   const fs::path path = drawings / drawingFileName(d);
   f.bytes = fs::file_size(path);
   const std::string settings = ws.settingsFor(d, "quiet", "[]");
@@ -191,9 +191,9 @@ DrawingFigures measureDrawing(const DrawingSpec& d, const fs::path& drawings, co
 
 /// Runs the real binary with the default verbosity, its standard output going to a file, against
 /// the same binary without the log; and the staged conversion with the log going to /dev/null.
-LogFigures measureLog(const DrawingSpec& d, const std::string& binary, const std::string& self, Workspace& ws) {
+LogFigures measureLog(const GeneratedDrawing& d, const std::string& binary, const std::string& self, Workspace& ws) {
   LogFigures f;
-  f.spec = d;
+  f.drawing = d;
   const std::string loud = ws.settingsFor(d, "all", "[\"all\"]");
   const std::string quiet = ws.settingsFor(d, "quiet", "[]");
   const std::string scratch = ws.file("helper.txt").string();
@@ -225,9 +225,9 @@ void printMainTable(const std::vector<DrawingFigures>& all) {
   for (const DrawingFigures& f : all) {
     const double ratio = f.convert / f.tree, ratioSax = f.convert / f.sax;
     const double peak = double(f.binary.peakRssKb) * 1024.0, peakRatio = peak / double(f.bytes);
-    const bool ratioApplies = f.spec.branchNodes >= 10000 && f.spec.pictureBytes == 0;
+    const bool ratioApplies = f.drawing.branchNodes >= 10000 && f.drawing.pictureBytes == 0;
     std::printf("%-9s %7.1f %8s %8s %8s | %9.1f %9.1f %8.1f | %6.2f %6.2f %-6s | %8.1f %6.2f %-6s %9.2f\n",
-                f.spec.name.c_str(), mb(double(f.bytes)), grouped(f.staged.shapes).c_str(),
+                f.drawing.name.c_str(), mb(double(f.bytes)), grouped(f.staged.shapes).c_str(),
                 grouped(f.staged.connections).c_str(), grouped(f.staged.branches).c_str(), f.convert * 1e3,
                 f.tree * 1e3, f.sax * 1e3, ratio, ratioSax, ratioApplies ? verdict(ratio <= 1.5) : "-", mb(peak),
                 peakRatio, verdict(peakRatio <= 4.0), double(f.treeChild.peakRssKb) * 1024.0 / double(f.bytes));
@@ -238,16 +238,16 @@ void printMainTable(const std::vector<DrawingFigures>& all) {
 void printGrowth(const std::vector<DrawingFigures>& all) {
   std::vector<const DrawingFigures*> series;
   for (const DrawingFigures& f : all)
-    if (f.spec.pictureBytes == 0) series.push_back(&f);
+    if (f.drawing.pictureBytes == 0) series.push_back(&f);
   if (series.size() < 2) return;
   const DrawingFigures& base = *series.front();
   std::printf("\nGrowth of the conversion time (target: no faster than N log N; libxml2's own growth for comparison):\n");
   for (std::size_t i = 1; i < series.size(); ++i) {
     const DrawingFigures& f = *series[i];
     const double growth = f.convert / base.convert;
-    const double allowed = nLogN(f.spec.branchNodes) / nLogN(base.spec.branchNodes);
+    const double allowed = nLogN(f.drawing.branchNodes) / nLogN(base.drawing.branchNodes);
     std::printf("  %s -> %s nodes: time x%.1f, N log N x%.1f: %.3f of N log N  %-6s  (libxml2 tree x%.1f, SAX x%.1f)\n",
-                grouped(std::uintmax_t(base.spec.branchNodes)).c_str(), grouped(std::uintmax_t(f.spec.branchNodes)).c_str(),
+                grouped(std::uintmax_t(base.drawing.branchNodes)).c_str(), grouped(std::uintmax_t(f.drawing.branchNodes)).c_str(),
                 growth, allowed, growth / allowed, verdict(growth <= allowed), f.tree / base.tree, f.sax / base.sax);
   }
 }
@@ -255,7 +255,7 @@ void printGrowth(const std::vector<DrawingFigures>& all) {
 /// Prints the size and throughput of the debug log.
 void printLog(const LogFigures& log) {
   const double extra = log.seconds - log.quietSeconds;
-  std::printf("\nDebug log, %s with [\"all\"] (the binary, standard output to a file, best of 5):\n", log.spec.name.c_str());
+  std::printf("\nDebug log, %s with [\"all\"] (the binary, standard output to a file, best of 5):\n", log.drawing.name.c_str());
   std::printf("  %.1f MB of log in %.0f ms (%.0f ms without the log): %.0f MB/s over the whole run, %.0f MB/s over "
               "the time the log adds\n",
               mb(double(log.bytes)), log.seconds * 1e3, log.quietSeconds * 1e3, mb(double(log.bytes)) / log.seconds,
@@ -269,16 +269,16 @@ void printStages(const std::vector<DrawingFigures>& all, const std::optional<Log
   const DrawingFigures* base = nullptr;
   const DrawingFigures* top = nullptr;
   for (const DrawingFigures& f : all) {
-    if (f.spec.pictureBytes != 0) continue;
+    if (f.drawing.pictureBytes != 0) continue;
     if (!base) base = &f;
     else top = &f;
   }
   std::printf("\nTime per stage in ms (the stages of runConversion, timed as each ends; best of the rounds, stage by stage):\n");
   std::printf("%-32s", "stage");
-  for (const DrawingFigures& f : all) std::printf(" %10s", f.spec.name.c_str());
-  if (log) std::printf(" %12s", (log->spec.name + " all").c_str());
-  if (base && top) std::printf("   growth %s->%s (N log N x%.1f)", base->spec.name.c_str(), top->spec.name.c_str(),
-                               nLogN(top->spec.branchNodes) / nLogN(base->spec.branchNodes));
+  for (const DrawingFigures& f : all) std::printf(" %10s", f.drawing.name.c_str());
+  if (log) std::printf(" %12s", (log->drawing.name + " all").c_str());
+  if (base && top) std::printf("   growth %s->%s (N log N x%.1f)", base->drawing.name.c_str(), top->drawing.name.c_str(),
+                               nLogN(top->drawing.branchNodes) / nLogN(base->drawing.branchNodes));
   std::printf("\n%s\n", std::string(32 + 11 * all.size() + (log ? 13 : 0) + 40, '-').c_str());
   std::vector<double> sums(all.size(), 0.0);
   double logSum = 0;
@@ -316,7 +316,7 @@ void printMemory(const std::vector<DrawingFigures>& all) {
   if (all.empty() || all.front().memory.empty()) return;
   std::printf("\nPeak RSS in MB after each stage that raises it (one staged conversion in a fresh process; the "
               "other stages add nothing):\n%-32s", "stage");
-  for (const DrawingFigures& f : all) std::printf(" %10s", f.spec.name.c_str());
+  for (const DrawingFigures& f : all) std::printf(" %10s", f.drawing.name.c_str());
   std::printf("\n%s\n", std::string(32 + 11 * all.size(), '-').c_str());
   auto peakMb = [](const DrawingFigures& f, std::size_t s) {
     return s < f.memory.size() ? mb(double(f.memory[s].peakKb) * 1024.0) : 0.0;
@@ -347,7 +347,7 @@ int reportMain(const fs::path& drawings, const std::string& binary) {
               "binary in a child. Load average at the start: %s\n", loadAverages().c_str());
   std::vector<DrawingFigures> all;
   std::optional<LogFigures> log;
-  for (const DrawingSpec& d : benchDrawings()) {
+  for (const GeneratedDrawing& d : benchDrawings()) {
     std::printf("  measuring %s ...\n", d.name.c_str());
     std::fflush(stdout);
     all.push_back(measureDrawing(d, drawings, binary, self, ws));
@@ -362,7 +362,7 @@ int reportMain(const fs::path& drawings, const std::string& binary) {
               "1.5 for 10,000 nodes and more. peak = max RSS of the binary (with nothing to do it peaks at %.1f MB); "
               "libxml2 tree/size = peak of a child that reads the file and builds libxml2's tree. rounds:",
               mb(double(idle.peakRssKb) * 1024.0));
-  for (const DrawingFigures& f : all) std::printf(" %s %d", f.spec.name.c_str(), f.rounds);
+  for (const DrawingFigures& f : all) std::printf(" %s %d", f.drawing.name.c_str(), f.rounds);
   std::printf("\n");
   printGrowth(all);
   if (log) printLog(*log);

@@ -304,6 +304,103 @@ TEST(AuthoringEndToEnd, BranchesAreTheWaysIntoScenes) {
   }
 }
 
+// Which direct branch comes first. The scenes are taken by id, as texts, each adding the branches of
+// the direct connectors that leave it: one goes in front of those added before, unless the scene's
+// first goto branch comes strictly before every goto branch of the scenes before it, or these have
+// none; two or more go behind, those before the scene's last connector to a goto in the file's
+// order, the others the later first. A scene's goto branches are those over every goto joined to it,
+// the one that leads into it included. Each row is a small drawing, its connectors in file order.
+TEST(AuthoringEndToEnd, TheFirstPageIsTheFirstDirectBranch) {
+  using Shapes = std::vector<std::pair<std::string, std::string>>;  // id, then the text
+  struct Row {
+    const char* rule;
+    Shapes scenes, gotos;                                      // a scene's text is its content, a goto's its option
+    std::vector<std::pair<std::string, std::string>> connectors;  // start, end
+    std::vector<std::string> branches;                         // in page order
+    std::string first;                                         // the content shown first
+  };
+  const std::vector<Row> rows = {
+      {"no direct connector: the goto branches by scene id, then goto id, as texts",
+       {{"id1", "Start"}, {"id10", "Hall"}, {"id4", "Yard"}},
+       {{"id3", "a"}, {"id17", "b"}, {"id2", "c"}},
+       {{"id1", "id3"}, {"id3", "id10"}, {"id1", "id17"}, {"id17", "id10"}, {"id1", "id2"}, {"id2", "id4"}},
+       {"id17id10", "id3id10", "id2id4"},
+       "Hall"},
+      {"a direct branch comes before every goto branch", {{"id1", "Start"}, {"id3", "Hall"}, {"id4", "Cellar"}},
+       {{"id2", "Go in"}}, {{"id1", "id2"}, {"id2", "id3"}, {"id3", "id4"}}, {"id4", "id2id3"}, "Cellar"},
+      {"one direct connector, no goto branch: in front of the earlier ones",
+       {{"id1", "Start"}, {"id2", "Hall"}, {"id3", "Cellar"}}, {}, {{"id1", "id2"}, {"id2", "id3"}}, {"id3", "id2"},
+       "Cellar"},
+      {"one direct connector and a goto branch, none in the scenes before: behind",
+       {{"id1", "Start"}, {"id2", "Hall"}, {"id3", "Cellar"}, {"id5", "Garden"}}, {{"id4", "Go out"}},
+       {{"id1", "id2"}, {"id2", "id3"}, {"id2", "id4"}, {"id4", "id5"}}, {"id2", "id3", "id4id5"}, "Hall"},
+      {"its first goto branch (into id6) before every one of the scenes before (into id9): behind",
+       {{"id1", "Start"}, {"id2", "Hall"}, {"id4", "Cellar"}, {"id6", "Garden"}, {"id9", "Yard"}},
+       {{"id3", "To the yard"}, {"id5", "Go out"}},
+       {{"id1", "id2"}, {"id1", "id3"}, {"id3", "id9"}, {"id2", "id4"}, {"id2", "id5"}, {"id5", "id6"}},
+       {"id2", "id4", "id5id6", "id3id9"},
+       "Hall"},
+      {"its first goto branch (into id9) after one of the scenes before (into id6): in front",
+       {{"id1", "Start"}, {"id2", "Hall"}, {"id4", "Cellar"}, {"id6", "Yard"}, {"id9", "Garden"}},
+       {{"id3", "To the yard"}, {"id5", "Go out"}},
+       {{"id1", "id2"}, {"id1", "id3"}, {"id3", "id6"}, {"id2", "id4"}, {"id2", "id5"}, {"id5", "id9"}},
+       {"id4", "id2", "id3id6", "id5id9"},
+       "Cellar"},
+      {"the drawing of the shop: Shop's first goto branch, over In into itself, is Gate's too: in front, so Face",
+       {{"id1", "Start"}, {"id2", "Gate"}, {"id4", "Shop"}, {"id6", "Bell"}, {"id7", "Face"}},
+       {{"id3", "In"}, {"id5", "Up"}},
+       {{"id1", "id2"}, {"id2", "id3"}, {"id3", "id4"}, {"id4", "id5"}, {"id5", "id6"}, {"id4", "id7"}},
+       {"id7", "id2", "id3id4", "id5id6"},
+       "Face"},
+      {"a scene before it that no direct connector leaves counts too: Gate's goto branch puts the hall's in front",
+       {{"id1", "Start"}, {"id2", "Gate"}, {"id3", "Hall"}, {"id5", "Cellar"}, {"id8", "Yard"}, {"id9", "Garden"}},
+       {{"id4", "To the yard"}, {"id6", "Go out"}},
+       {{"id1", "id3"}, {"id2", "id4"}, {"id4", "id8"}, {"id3", "id5"}, {"id3", "id6"}, {"id6", "id9"}},
+       {"id5", "id3", "id4id8", "id6id9"},
+       "Cellar"},
+      {"a goto that leads into the scene is a goto branch of it: the loft's way down puts the hall's behind",
+       {{"id1", "Start"}, {"id2", "Hall"}, {"id3", "Cellar"}, {"id4", "Loft"}}, {{"id5", "Go down"}},
+       {{"id1", "id2"}, {"id2", "id3"}, {"id4", "id5"}, {"id5", "id2"}}, {"id2", "id3", "id5id2"}, "Hall"},
+      {"two direct connectors: behind the earlier ones, the later connector first",
+       {{"id1", "Start"}, {"id2", "Hall"}, {"id3", "Cellar"}, {"id4", "Attic"}}, {},
+       {{"id1", "id2"}, {"id2", "id3"}, {"id2", "id4"}}, {"id2", "id4", "id3"}, "Hall"},
+      {"two from the start scene: the later connector first", {{"id1", "Start"}, {"id2", "Hall"}, {"id3", "Cellar"}},
+       {}, {{"id1", "id2"}, {"id1", "id3"}}, {"id3", "id2"}, "Cellar"},
+      {"a connector to a goto between them: those before it in the file's order, the others the later first",
+       {{"id1", "Start"}, {"id2", "Hall"}, {"id3", "Cellar"}, {"id5", "Garden"}, {"id6", "Attic"}}, {{"id4", "Go out"}},
+       {{"id1", "id2"}, {"id1", "id4"}, {"id4", "id5"}, {"id1", "id3"}, {"id1", "id6"}},
+       {"id2", "id6", "id3", "id4id5"},
+       "Hall"},
+      {"the connector to a goto before both: the later connector first",
+       {{"id1", "Start"}, {"id2", "Hall"}, {"id3", "Cellar"}, {"id5", "Garden"}}, {{"id4", "Go out"}},
+       {{"id1", "id4"}, {"id4", "id5"}, {"id1", "id2"}, {"id1", "id3"}}, {"id3", "id2", "id4id5"}, "Cellar"},
+      {"the shop with Face over a goto: one direct connector, from the start scene, and Gate is first",
+       {{"id1", "Start"}, {"id2", "Gate"}, {"id4", "Shop"}, {"id6", "Bell"}, {"id7", "Face"}},
+       {{"id3", "In"}, {"id5", "Up"}, {"id8", "Look"}},
+       {{"id1", "id2"}, {"id2", "id3"}, {"id3", "id4"}, {"id4", "id5"}, {"id5", "id6"}, {"id4", "id8"}, {"id8", "id7"}},
+       {"id2", "id3id4", "id5id6", "id8id7"},
+       "Gate"},
+  };
+  const std::string frame = bp::test::readText(fs::path(BRANCHPAGE_FIXTURES) / "authoring/direct.fodg");
+  const std::string pageStart = "draw:master-page-name=\"Default\">\n";
+  const std::size_t bodyBegin = frame.find(pageStart) + pageStart.size();
+  const std::size_t bodyEnd = frame.find("   </draw:page>");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.rule);
+    std::string elements;
+    for (const auto& [id, text] : row.scenes) elements += shape("node", id, text, text, "1");
+    for (const auto& [id, text] : row.gotos) elements += shape("goto", id, text, "", "8");
+    for (const auto& [start, end] : row.connectors) elements += connector(start, end);
+    Desk desk;
+    desk.write("drawn.fodg", frame.substr(0, bodyBegin) + elements + frame.substr(bodyEnd));
+    const std::string page = desk.pageOf("drawn.fodg");
+    EXPECT_EQ(branchNames(page), row.branches);
+    EXPECT_TRUE(inside(page, "<div id='display'>")
+                    .starts_with("<data value='content_" + row.branches.front() + "'>" + row.first + "</data>"))
+        << page;
+  }
+}
+
 // A scene's options are its gotos, top to bottom and then left to right; a goto without a position
 // comes first. A goto leads to the end of the first connector that leaves it; an option back to the
 // scene itself is left out, though its branch is on the page.
@@ -325,32 +422,40 @@ TEST(AuthoringEndToEnd, OptionsFollowTheGotoPositions) {
 }
 
 // A goto is an option of every scene a connector joins it to, whichever way the connector points,
-// except the scene it leads to; each such connector offers it once.
+// except the scene it leads to; each such connector offers it once. A connector from the goto to the
+// scene, first in the file, makes the goto lead back into that scene.
 TEST(AuthoringEndToEnd, OptionsAreTheGotosJoinedToTheScene) {
   const std::string crossroads = "<param value='id7id9'><param value='id4id9'><param value='id3id9'>"
                                  "<param value='id6id9'><param value='id5id9'>";
+  const std::vector<std::string> branches = {"id2", "id8id2", "id3id9", "id4id9", "id5id9", "id6id9", "id7id9"};
   struct Row {
     const char* rule;
     Edit edit;
     std::string roadNext, crossroadsNext;
+    std::vector<std::string> branches;
   };
   const std::vector<Row> rows = {
       {"Wait here's second connector, into the road: the road offers it, and it still leads to the crossroads",
-       drawnLast("options.fodg", connector("id8", "id9")), "<param value='id8id2'>", crossroads},
+       drawnLast("options.fodg", connector("id8", "id9")), "<param value='id8id2'>", crossroads, branches},
       {"a connector from the road to Wait here: the same", drawnLast("options.fodg", connector("id9", "id8")),
-       "<param value='id8id2'>", crossroads},
+       "<param value='id8id2'>", crossroads, branches},
       {"a second connector between the crossroads and North-west: offered twice",
        drawnLast("options.fodg", connector("id4", "id2")), "",
        "<param value='id7id9'><param value='id4id9'><param value='id4id9'><param value='id3id9'>"
-       "<param value='id6id9'><param value='id5id9'>"},
+       "<param value='id6id9'><param value='id5id9'>",
+       branches},
+      {"the crossroads' connector to North-west drawn from North-west, before its connector to the road: "
+       "North-west leads back into the crossroads, which does not offer it, and over it into the road leads nothing",
+       {"options.fodg", R"(draw:start-shape="id2" draw:end-shape="id4")", R"(draw:start-shape="id4" draw:end-shape="id2")"},
+       "<param value='id4id2'>", "<param value='id7id9'><param value='id3id9'><param value='id6id9'><param value='id5id9'>",
+       {"id2", "id4id2", "id8id2", "id3id9", "id5id9", "id6id9", "id7id9"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.rule);
     Desk desk;
     desk.apply(row.edit);
     const std::string page = desk.pageOf("options.fodg");
-    EXPECT_EQ(branchNames(page),
-              (std::vector<std::string>{"id2", "id8id2", "id3id9", "id4id9", "id5id9", "id6id9", "id7id9"}));
+    EXPECT_EQ(branchNames(page), row.branches);
     for (const char* into : {"id3id9", "id7id9"}) EXPECT_EQ(nextOf(page, into), row.roadNext) << into;
     EXPECT_EQ(nextOf(page, "id2"), row.crossroadsNext);
     EXPECT_EQ(nextOf(page, "id8id2"), row.crossroadsNext);
@@ -408,6 +513,8 @@ TEST(AuthoringEndToEnd, GotosWithOneMarkAreOne) {
 // A fill-in fills the placeholders of the scenes, gotos and alternative contents it is connected
 // to, and no others; a linked file's body text takes the place of the fill-in's own text, but only
 // that of a body directly inside a top-level element: any other file leaves it, without a message.
+// The body's text keeps its line breaks and blanks and loses its elements without a blank; a file
+// that is not UTF-8 is rejected with a message, whatever charset it declares.
 TEST(AuthoringEndToEnd, FillInsFillWhatTheyAreConnectedTo) {
   const auto placeHolding = [](const std::string& html) -> Edit {
     return {"place.html", "<!DOCTYPE html>\n<html><body><p>the <b>old</b> mill</p></body></html>", html};
@@ -418,6 +525,7 @@ TEST(AuthoringEndToEnd, FillInsFillWhatTheyAreConnectedTo) {
     const char* rule;
     std::vector<Edit> edits;
     std::vector<std::string> present;
+    std::string printed = "";  // on standard output
   };
   const std::vector<Row> rows = {
       {"hero is connected to the hall, the goto and the hall's alternative content; place links place.html",
@@ -441,12 +549,24 @@ TEST(AuthoringEndToEnd, FillInsFillWhatTheyAreConnectedTo) {
       {"tags in capitals", {placeHolding("<HTML><BODY><p>the <b>old</b> mill</p></BODY></HTML>")}, {unfilled}},
       {"a body inside a div of the html", {placeHolding("<html><div><body>the old mill</body></div></html>")},
        {unfilled}},
+      {"an indented body: its line breaks and blanks stay", {placeHolding("<html><body>\n    the old mill\n  </body></html>")},
+       {"<data value='content'>You reach \n    the old mill\n  , ${hero}.</data>"}},
+      {"elements go without a blank in their place", {placeHolding("<html><body><p>the old<br>mill</p><p>!</p></body></html>")},
+       {"<data value='content'>You reach the oldmill!, ${hero}.</data>"}},
+      {"bytes that are not UTF-8, though the file declares their charset: rejected, the fill-in's own text stays",
+       {placeHolding("<html><head><meta charset=\"iso-8859-1\"></head><body>the old mill, caf\xE9</body></html>")},
+       {unfilled},
+       "place.html:1:70: bytes that are not UTF-8\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.rule);
     Desk desk;
     for (const Edit& e : row.edits) desk.apply(e);
-    const std::string page = desk.pageOf("fillins.fodg");
+    const RunResult r = desk.convert("fillins.fodg", "[]");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, row.printed);
+    EXPECT_EQ(r.err, "");
+    const std::string page = desk.read("fillins.fodg.html");
     for (const std::string& text : row.present) EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
   }
 }
