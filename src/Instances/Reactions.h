@@ -44,8 +44,9 @@ template <class N>
 void reactToEach(Side side, const FrontList<N>& others, Meaningfull& node, const MeaningfullNodes& nodes) {
   for (const N& other : others) reactTo(side, other, node, nodes);
 }
-/// `reactToEach` for the text fill-ins stored under one id. Each carries that id and so puts the
-/// same reference in front: the node gains it once for all of them, as one run of their number.
+/// `reactToEach` for the text fill-ins stored under one id. Each carries that id (the node store
+/// keeps a record under its own) and so puts the same reference in front: the node gains it once
+/// for all of them, as one run of their number.
 void reactToEach(Side side, const FrontList<TextFillIn>& fillIns, Meaningfull& node, const MeaningfullNodes& nodes);
 
 /// The step that runs `step` once and lets its node react to `other` on `side`, on the node maps
