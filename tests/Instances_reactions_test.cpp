@@ -5,6 +5,7 @@
 
 #include "assembly/Linking.h"
 #include "Instances_support.h"
+#include "textform/Nodes.h"
 
 namespace bp {
 namespace {
@@ -294,6 +295,37 @@ TEST(Attachment, ManyNodesSharingOneFillInEachGainOneReference) {
     EXPECT_EQ(runStep(templatedContentOf(pureResult(linked)), maps).result, "x");
   }
   EXPECT_EQ(describeStore(maps), before);
+}
+
+TEST(Attachment, TheFillInsOfOneIdPutTheirReferenceInFrontAsOneRun) {
+  // T1 holds three fill-ins and T2 one; each node meets T1, T2, T1 (and the marker D1 under T1's
+  // id, which only a branch node reacts to). It gains the references that reacting to each stored
+  // record in turn gives, and holds each row of them once.
+  const std::vector<Meaningfull> linkedNodes = {IsBNode(bnode("X", "${n}")), IsGoto(gotoNode("X", "${n}")),
+                                                IsAltContentNode(altContent("X", "${n}"))};
+  for (const Meaningfull& x : linkedNodes) {
+    SCOPED_TRACE(describe(x));
+    std::vector<Meaningfull> nodes = {x, IsTextFillIn(fillIn("T2", "n", "two")), IsDisplayOnNewPageNode({"T1"})};
+    for (const char* c : {"c1", "c2", "c3"}) nodes.push_back(IsTextFillIn(fillIn("T1", "n", c)));
+    MeaningfullNodes maps = storeOf(nodes, {Cn("T1", "X"), Cn("X", "T2"), Cn("T1", "X")});
+
+    NodeStructure<Meaningfull> eachInTurn = pureResult(x);
+    for (const auto& [id, onEnd] : {std::pair{"T1", false}, std::pair{"T2", true}, std::pair{"T1", false}})
+      for (const Meaningfull& other : lookupById(id, maps))
+        eachInTurn = addConnectedNode(onEnd ? to(other) : from(other), std::move(eachInTurn));
+    const Meaningfull expected = runStep(eachInTurn, maps).result;
+
+    const Meaningfull linked = linkNode(x, maps);
+    EXPECT_EQ(describe(linked), describe(expected));
+    EXPECT_EQ(showMeaningfull(linked), showMeaningfull(expected));
+    const TextFillInReferences& references = getTextFillinReferences(linked);
+    EXPECT_EQ(describeList(references), "[T1, T1, T1, T2, T1, T1, T1]");
+    EXPECT_EQ(std::ranges::distance(references.runs()), 3);
+    EXPECT_EQ(runStep(templatedContentOf(pureResult(linked)), maps).result, "c3");
+    const Outcome<std::vector<Meaningfull>> processed =
+        processShapes(std::vector<Meaningfull>{x}).run(TolvarConfig{}, maps);
+    EXPECT_EQ(showMeaningfull(processed.result.get()[0]), showMeaningfull(setContent("c3", linked)));
+  }
 }
 
 TEST(Attachment, AttachedAltContentAndAutoContinueAreFoundByReference) {

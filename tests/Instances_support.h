@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -77,10 +78,10 @@ inline std::string describe(const ConnectionOverSomething& c) {
   if (const auto* g = std::get_if<ConnectionOverGoto>(&c)) return "over " + g->gotoRef.id + " to " + g->target.id;
   return "hanging " + std::get<HangingConnection>(c).gotoRef.id;
 }
-template <class T>
-std::string describeList(const FrontList<T>& list) {
+template <std::ranges::input_range L>
+std::string describeList(const L& list) {
   std::string out = "[";
-  for (const T& x : list) out += (out.size() > 1 ? ", " : "") + describe(x);
+  for (const auto& x : list) out += (out.size() > 1 ? ", " : "") + describe(x);
   return out + "]";
 }
 /// One line per node: its kind, id and every field that the capabilities touch.

@@ -18,7 +18,7 @@ using namespace bp::test;
 /// node maps holding `fills` (inserted in list order).
 std::string filled(std::string content, std::vector<std::string> references, std::vector<TextFillIn> fills) {
   BNode b = bnode("B1", std::move(content));
-  b._bn_textRelated = FrontList<TextFillInReference>::fromRange(references | std::views::transform(TxR));
+  b._bn_textRelated = TextFillInReferences::fromRange(references | std::views::transform(TxR));
   std::vector<Meaningfull> nodes;
   for (TextFillIn& f : fills) nodes.push_back(IsTextFillIn(std::move(f)));
   return runStep(templatedContentOf(pureResult(b)), storeOf(nodes)).result;

@@ -34,7 +34,7 @@ Assembled assemble(const std::vector<Meaningfull>& shapes, std::vector<Connectio
 
 const BNode& processedBNode(const Assembled& a, std::size_t i) { return std::get<BNode>(a.processed[i]); }
 
-std::vector<std::string> refs(const FrontList<TextFillInReference>& l) {
+std::vector<std::string> refs(const TextFillInReferences& l) {
   std::vector<std::string> out;
   for (const auto& r : l) out.push_back(r.id);
   return out;

@@ -1234,13 +1234,27 @@ TEST(RobustnessEndToEnd, WhatADrawingRepeatsIsHeldOnce) {
          return drawingOf(shapes);
        },
        150, "<data value='option'>Go 99</data><data value='content'>ccc"},
+      {"five thousand fill-ins under one id, each of five thousand scenes connected to it",
+       [] {
+         const int n = 5000;
+         std::string shapes;
+         for (int i = 0; i < n; ++i) shapes += fillInShape("T", "f", "", "F" + std::to_string(i));
+         for (int i = 0; i < n; ++i) {
+           const std::string s = "s" + std::to_string(i);
+           shapes += sceneShape(s, "Scene " + std::to_string(i) + " ${f}") + connector("T", s) +
+                     connector(s, "s" + std::to_string((i + 1) % n));
+         }
+         return drawingOf(shapes);
+       },
+       150, "<data value='content'>Scene 1 F4999</data>"},
   };
   for (const Repeated& row : rows) {
     SCOPED_TRACE(row.what);
     Box box;
     box.write("repeated.fodg", row.drawing());
     box.settings("repeated.fodg");
-    const bp::test::RunResult r = box.runShell(memoryLimit(row.megabytes) + "branchpage settings.json");
+    // A copy per repetition also takes long: each row has seconds, not minutes.
+    const bp::test::RunResult r = box.runShell(memoryLimit(row.megabytes) + "timeout 20 branchpage settings.json");
     expectConverted(box, r, "repeated.fodg.html");
     EXPECT_NE(box.read("repeated.fodg.html").find(row.onThePage), std::string::npos);
   }

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
+#include <ranges>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "model/Branch.h"
 #include "model/NodeStructure.h"
+#include "model/RunList.h"
 #include "test_support.h"
 
 using namespace bp;
@@ -117,6 +121,82 @@ TEST(NodeMaps, KeysInCodePointOrderAndNewestFirst) {
   MeaningfullNodes back = fromGeneric(toGeneric(withBNode("n1")));
   EXPECT_EQ(back._bnodes.count("n1"), 1u);
   EXPECT_TRUE(empty._connections.empty());
+}
+
+TEST(RunList, ReadsAsTheListOfEveryElementAndHoldsEachRowOnce) {
+  using L = RunList<std::string>;
+  struct Row {
+    std::string what;
+    L list;
+    std::vector<std::string> elements;  // front to back
+    std::ptrdiff_t runs;
+  };
+  const L ab{"a", "b"};
+  const auto changed = [](L l, const std::function<void(L&)>& change) {
+    change(l);
+    return l;
+  };
+  const std::vector<Row> rows = {
+      {"empty", L{}, {}, 0},
+      {"listed, the first at the front", L{"a", "a", "b", "a"}, {"a", "a", "b", "a"}, 3},
+      {"three times in front of an equal front", changed(ab, [](L& l) { l.pushFront("a", 3); }), {"a", "a", "a", "a", "b"}, 2},
+      {"no time in front", changed(ab, [](L& l) { l.pushFront("c", 0); }), {"a", "b"}, 2},
+      {"with fronts", L{}.withFront("b").withFront("a").withFront("a"), {"a", "a", "b"}, 2},
+      {"appended behind, joining the rows that meet", changed(ab, [](L& l) { l.appendBack(L{"b", "b", "c"}); }),
+       {"a", "b", "b", "b", "c"}, 3},
+      {"appended to the empty list", changed(L{}, [&](L& l) { l.appendBack(ab); }), {"a", "b"}, 2},
+      {"the empty list appended", changed(ab, [](L& l) { l.appendBack(L{}); }), {"a", "b"}, 2},
+      {"appended to itself", changed(L{"a"}, [](L& l) { l.appendBack(l); }), {"a", "a"}, 1},
+      {"from a range", L::fromRange(std::vector<std::string>{"x", "x", "y"}), {"x", "x", "y"}, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(std::vector<std::string>(row.list.begin(), row.list.end()), row.elements);
+    EXPECT_EQ(row.list.size(), row.elements.size());
+    EXPECT_EQ(row.list.empty(), row.elements.empty());
+    EXPECT_EQ(std::ranges::distance(row.list.runs()), row.runs);
+    if (!row.elements.empty()) {
+      EXPECT_EQ(row.list.front(), row.elements.front());
+    }
+    EXPECT_EQ(row.list, L::fromRange(row.elements));  // however it was built
+  }
+  EXPECT_NE(L{"a"}, (L{"a", "a"}));
+  EXPECT_NE((L{"a", "b"}), (L{"b", "a"}));
+}
+
+TEST(RunList, AgreesWithAFrontListUnderEveryChange) {
+  // Random lists of two letters, built alike as a RunList and as a FrontList of every element.
+  std::mt19937 random(20261101);
+  const auto letter = [&random] { return std::string(1, static_cast<char>('a' + random() % 2)); };
+  const auto build = [&](RunList<std::string>& runs, FrontList<std::string>& all) {
+    for (unsigned op = random() % 6; op > 0; --op) {
+      if (random() % 3) {
+        const std::string x = letter();
+        const std::size_t times = random() % 4;
+        runs.pushFront(x, times);
+        for (std::size_t k = 0; k < times; ++k) all.pushFront(x);
+      } else {
+        RunList<std::string> tailRuns;
+        FrontList<std::string> tailAll;
+        for (unsigned k = random() % 4; k > 0; --k) {
+          const std::string x = letter();
+          tailRuns.pushFront(x);
+          tailAll.pushFront(x);
+        }
+        runs.appendBack(tailRuns);
+        all.appendBack(tailAll);
+      }
+    }
+  };
+  for (int round = 0; round < 2000; ++round) {
+    RunList<std::string> r1, r2;
+    FrontList<std::string> f1, f2;
+    build(r1, f1);
+    build(r2, f2);
+    ASSERT_TRUE(std::ranges::equal(r1, f1)) << round;
+    ASSERT_EQ(r1.size(), f1.size()) << round;
+    ASSERT_EQ(r1 == r2, f1 == f2) << round;
+  }
 }
 
 TEST(ConnectionList, IndexesBothEndsInListOrder) {

@@ -92,7 +92,7 @@ TEST(TextformNodes, BranchNodesAndAlternativeContents) {
        showBNode(BN("n", {}, {}, "Say \"hi\"\\\n\u00E9" "1", false, std::nullopt, false, std::nullopt)),
        R"(BN {_bn_name = "n", _bn_textRelated = [], _bn_branchRelated = [], _bn_content = "Say \"hi\"\\\n\233\&1", _bn_displayOnNewPage = False, _bn_altContent = Nothing, _bn_randomNext = False, _bn_autoContinue = Nothing})"},
       {"linking adds in front",
-       showBNode(BN("n", FrontList<TextFillInReference>{TxR("t1")}.withFront(TxR("t2")), {}, "", false, std::nullopt,
+       showBNode(BN("n", TextFillInReferences{TxR("t1")}.withFront(TxR("t2")), {}, "", false, std::nullopt,
                     false, std::nullopt)),
        R"(BN {_bn_name = "n", _bn_textRelated = [TxR "t2",TxR "t1"], _bn_branchRelated = [], _bn_content = "", _bn_displayOnNewPage = False, _bn_altContent = Nothing, _bn_randomNext = False, _bn_autoContinue = Nothing})"},
       {"alternative with timeout", showAltContent(a1), a1Form},

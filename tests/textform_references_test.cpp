@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/FrontList.h"
+#include "model/RunList.h"
 #include "textform/References.h"
 
 namespace bp {
@@ -74,6 +75,10 @@ TEST(TextformReferences, EdgeCasesAndExamples) {
        listed([](std::string& o, const auto& l) { showListTextFillInReference(o, l); },
               FrontList<TextFillInReference>{}.withFront(TxR("old")).withFront(TxR("new"))),
        R"([TxR "new",TxR "old"])"},
+      {"a run of equal references, each as often as it stands",
+       listed([](std::string& o, const auto& l) { showListTextFillInReference(o, l); },
+              RunList<TextFillInReference>{TxR("t"), TxR("t"), TxR("t"), TxR("old")}),
+       R"([TxR "t",TxR "t",TxR "t",TxR "old"])"},
   };
   for (const Row& row : rows) EXPECT_EQ(row.got, row.want) << row.what;
 }

@@ -34,6 +34,11 @@ class FillInSequence {
   void append(const FrontList<TextFillIn>& list) {
     if (!list.empty()) runs_.push_back({list.oldestFirst().data(), list.size(), true});
   }
+  /// Appends the records of `list`, front to back, `times` times over; `list` must outlive the
+  /// sequence, unchanged.
+  void append(const FrontList<TextFillIn>& list, std::size_t times) {
+    for (std::size_t k = 0; k < times; ++k) append(list);
+  }
 
   /// The runs, in order.
   const std::vector<Run>& runs() const { return runs_; }
@@ -53,11 +58,11 @@ class FillInSequence {
 
 /// The lists stored under each reference's id in `_textFillIn`, reference by reference, read where
 /// they are stored in `nodes`, which must outlive the sequence unchanged.
-inline FillInSequence fillInSequenceFor(const FrontList<TextFillInReference>& references, const MeaningfullNodes& nodes) {
+inline FillInSequence fillInSequenceFor(const TextFillInReferences& references, const MeaningfullNodes& nodes) {
   FillInSequence sequence;
-  for (const TextFillInReference& r : references) {
+  for (const auto& [r, times] : references.runs()) {
     auto it = nodes._textFillIn.find(r.id);
-    if (it != nodes._textFillIn.end()) sequence.append(it->second);
+    if (it != nodes._textFillIn.end()) sequence.append(it->second, times);
   }
   return sequence;
 }

@@ -15,7 +15,6 @@
 #include "Instances/NodeKinds.h"
 #include "capabilities/Capabilities.h"
 #include "model/Connections.h"
-#include "model/FrontList.h"
 #include "model/Nodes.h"
 #include "model/References.h"
 
@@ -106,13 +105,16 @@ std::string getId(const N& n) {
 
 // ---- ContainingTextFillinReferences ----
 
-/// The fill-in references of a record; the empty list for the kinds without them.
+/// The fill-in references of a record, where the record holds them; the empty list for the kinds
+/// without them.
 template <StoryNode N>
-FrontList<TextFillInReference> getTextFillinReferences(const N& n) {
-  if constexpr (WithTextRelated<N>)
+const TextFillInReferences& getTextFillinReferences(const N& n) {
+  if constexpr (WithTextRelated<N>) {
     return n.*NodeKind<N>::textRelated;
-  else
-    return {};
+  } else {
+    static const TextFillInReferences none;
+    return none;
+  }
 }
 /// The record with `r` in front of its fill-in references; the kinds without them unchanged.
 template <StoryNode N>
@@ -120,9 +122,9 @@ N addTextFillinReference(TextFillInReference r, N n) {
   if constexpr (WithTextRelated<N>) (n.*NodeKind<N>::textRelated).pushFront(std::move(r));
   return n;
 }
-/// The fill-in references of any node.
-inline FrontList<TextFillInReference> getTextFillinReferences(const Meaningfull& m) {
-  return std::visit([](const auto& n) { return getTextFillinReferences(n); }, m);
+/// The fill-in references of any node, where the node holds them.
+inline const TextFillInReferences& getTextFillinReferences(const Meaningfull& m) {
+  return std::visit([](const auto& n) -> const TextFillInReferences& { return getTextFillinReferences(n); }, m);
 }
 /// Any node with `r` in front of its fill-in references.
 inline Meaningfull addTextFillinReference(TextFillInReference r, Meaningfull m) {

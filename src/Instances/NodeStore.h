@@ -23,13 +23,13 @@ std::vector<Meaningfull> lookupByReference(const MeaningfullReferences& r, const
 /// alternative-content, auto-continue, then random-next nodes, each kind newest first.
 std::vector<Meaningfull> lookupById(std::string_view id, const MeaningfullNodes& store);
 
-/// Hands `f` each record that `lookupById` finds under `id`, in its order, without copying it.
+/// Hands `f` the list stored under `id` in each map that holds one, kind by kind in the order of
+/// `lookupById`, without copying it.
 template <class F>
-void forEachStoredUnder(std::string_view id, const MeaningfullNodes& store, F&& f) {
+void forEachListStoredUnder(std::string_view id, const MeaningfullNodes& store, F&& f) {
   auto each = [&]<class N>(const NodeMap<N>& map) {
     auto it = map.find(id);
-    if (it == map.end()) return;
-    for (const N& n : it->second) f(n);
+    if (it != map.end()) f(it->second);
   };
   each(store._bnodes);
   each(store._goto);
@@ -38,6 +38,14 @@ void forEachStoredUnder(std::string_view id, const MeaningfullNodes& store, F&& 
   each(store._altContent);
   each(store._autoContinue);
   each(store._randomNext);
+}
+
+/// Hands `f` each record that `lookupById` finds under `id`, in its order, without copying it.
+template <class F>
+void forEachStoredUnder(std::string_view id, const MeaningfullNodes& store, F&& f) {
+  forEachListStoredUnder(id, store, [&f](const auto& list) {
+    for (const auto& n : list) f(n);
+  });
 }
 
 /// Where the nodes of each id are stored in the seven maps, for looking many ids up while the maps
@@ -50,12 +58,18 @@ class StoredById {
   /// Hands `f` each record stored under `id`, in the order of `forEachStoredUnder`.
   template <class F>
   void forEach(std::string_view id, F&& f) const {
+    forEachList(id, [&f](const auto& list) {
+      for (const auto& n : list) f(n);
+    });
+  }
+  /// Hands `f` each list stored under `id`, in the order of `forEachListStoredUnder`.
+  template <class F>
+  void forEachList(std::string_view id, F&& f) const {
     auto it = byId_.find(id);
     if (it == byId_.end()) return;
     const Lists& l = it->second;
     auto each = [&f](const auto* list) {
-      if (list)
-        for (const auto& n : *list) f(n);
+      if (list) f(*list);
     };
     each(l.bnodes);
     each(l.gotos);

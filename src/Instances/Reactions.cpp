@@ -82,6 +82,16 @@ template void reactTo(Side, const AltContent&, Meaningfull&, const MeaningfullNo
 template void reactTo(Side, const RandomNext&, Meaningfull&, const MeaningfullNodes&);
 template void reactTo(Side, const AutoContinue&, Meaningfull&, const MeaningfullNodes&);
 
+void reactToEach(Side, const FrontList<TextFillIn>& fillIns, Meaningfull& node, const MeaningfullNodes&) {
+  if (fillIns.empty()) return;
+  std::visit(
+      [&fillIns]<class N>(N& n) {
+        if constexpr (WithTextRelated<N>)
+          (n.*NodeKind<N>::textRelated).pushFront(TxR(fillIns.front()._tx_id), fillIns.size());
+      },
+      node);
+}
+
 NodeStructure<BNode> addConnectedBranchNode(const DirectionAware<Meaningfull>& connected, NodeStructure<BNode> step) {
   return reactingStep(sideOf(connected), unmarked(connected), std::move(step));
 }

@@ -3,16 +3,18 @@
 // end of a connector that starts at the node being linked, `FromA` one at the start of a connector
 // that ends at it.
 //
-// `reactTo` is the one reaction: the graph assembly links every shape through it, and every step
-// form (the `addConnected` forms below, and the named attachments `connectOverGoto`,
-// `attachAltContentToBranch`, `attachAutoContinueToBranch` and `attachTextFillIn`) runs it on the
-// node that its step yields.
+// `reactTo` is the one reaction: the graph assembly links every shape through `reactToEach`, which
+// runs it on each record of a list stored under an id (and makes the reactions to the text
+// fill-ins of a list at once), and every step form (the `addConnected` forms below, and the named
+// attachments `connectOverGoto`, `attachAltContentToBranch`, `attachAutoContinueToBranch` and
+// `attachTextFillIn`) runs it on the node that its step yields.
 
 #include <utility>
 #include <variant>
 
 #include "Instances/Steps.h"
 #include "model/Connections.h"
+#include "model/FrontList.h"
 #include "model/NodeMaps.h"
 #include "model/NodeStructure.h"
 #include "model/Nodes.h"
@@ -35,6 +37,17 @@ void reactTo(Side side, const Meaningfull& other, AltContent& node, const Meanin
 /// `reactTo` for a record found in the node maps, which need not be copied into the node sum.
 template <class N>
 void reactTo(Side side, const N& other, Meaningfull& node, const MeaningfullNodes& nodes);
+
+/// Lets `node` react to each record of `others`, in their order: the records of one kind stored
+/// under one id, found on `side` of one of its connectors.
+template <class N>
+void reactToEach(Side side, const FrontList<N>& others, Meaningfull& node, const MeaningfullNodes& nodes) {
+  for (const N& other : others) reactTo(side, other, node, nodes);
+}
+/// `reactToEach` for the text fill-ins stored under one id. Each carries that id (the node store
+/// keeps a record under its own) and so puts the same reference in front: the node gains it once
+/// for all of them, as one run of their number.
+void reactToEach(Side side, const FrontList<TextFillIn>& fillIns, Meaningfull& node, const MeaningfullNodes& nodes);
 
 /// The step that runs `step` once and lets its node react to `other` on `side`, on the node maps
 /// that `step` left; those node maps and its log are handed on unchanged.

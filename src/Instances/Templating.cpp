@@ -16,7 +16,7 @@ std::string unescapeAndFill(const Meaningfull& node, const std::vector<TextFillI
   return unescapeAndFill(node, FillInSequence(fills), budget);
 }
 
-std::vector<TextFillIn> fillInsFor(const FrontList<TextFillInReference>& references, const MeaningfullNodes& nodes) {
+std::vector<TextFillIn> fillInsFor(const TextFillInReferences& references, const MeaningfullNodes& nodes) {
   std::vector<TextFillIn> out;
   fillInSequenceFor(references, nodes).forEach([&out](const TextFillIn& f) { out.push_back(f); });
   return out;

@@ -31,7 +31,7 @@ std::string unescapeAndFill(const Meaningfull& node, const std::vector<TextFillI
 std::string unescapedContent(const Meaningfull& node);
 /// The fill-ins stored under each reference's id in `_textFillIn`, reference by reference, each
 /// list newest first.
-std::vector<TextFillIn> fillInsFor(const FrontList<TextFillInReference>& references, const MeaningfullNodes& nodes);
+std::vector<TextFillIn> fillInsFor(const TextFillInReferences& references, const MeaningfullNodes& nodes);
 
 // ---- PosessingTextRelatedMa ----
 

@@ -21,25 +21,26 @@ std::optional<std::string> linkedId(const Meaningfull& node) {
   return std::nullopt;
 }
 
-/// Hands each record stored under an id to a function, searching the maps.
+/// Hands each list stored under an id to a function, searching the maps.
 struct SearchMaps {
   const MeaningfullNodes& nodes;
   template <class F>
-  void forEach(std::string_view id, F&& f) const {
-    forEachStoredUnder(id, nodes, std::forward<F>(f));
+  void forEachList(std::string_view id, F&& f) const {
+    forEachListStoredUnder(id, nodes, std::forward<F>(f));
   }
 };
 
 /// Attaches the nodes at the other end of `c` to `node`, in the order of the lookup by id, each
 /// on the node maps as they stand; a reaction never changes them, so `node` alone is updated.
-/// `stored` finds the records under an id in those maps.
+/// `stored` finds the lists under an id in those maps; the node reacts to each list at once.
 template <class Stored>
 void attachAcross(const Connection& c, const std::string& id, Meaningfull& node, const MeaningfullNodes& nodes,
                   const Stored& stored) {
   const bool outgoing = c._cn_start == id;
   if (!outgoing && c._cn_end != id) return;
   const Side side = outgoing ? Side::AtEnd : Side::AtStart;
-  stored.forEach(outgoing ? c._cn_end : c._cn_start, [&](const auto& other) { reactTo(side, other, node, nodes); });
+  stored.forEachList(outgoing ? c._cn_end : c._cn_start,
+                     [&](const auto& others) { reactToEach(side, others, node, nodes); });
 }
 
 /// Links `node` over the connections among `connectors` that touch it, in list order; `positions`

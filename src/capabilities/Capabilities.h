@@ -94,7 +94,7 @@ concept ContainingTextFillins = requires(M<std::string> s) {
 /// 8. A node with a list of fill-in references.
 template <class T>
 concept ContainingTextFillinReferences = requires(const T& n, const TextFillInReference& r) {
-  { getTextFillinReferences(n) } -> std::same_as<FrontList<TextFillInReference>>;
+  { getTextFillinReferences(n) } -> std::same_as<const TextFillInReferences&>;
   { addTextFillinReference(r, n) } -> std::same_as<T>;
 };
 

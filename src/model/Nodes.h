@@ -10,12 +10,17 @@
 #include "model/Deferred.h"
 #include "model/FrontList.h"
 #include "model/References.h"
+#include "model/RunList.h"
 #include "model/SharedText.h"
 
 namespace bp {
 
 /// An unsigned 32-bit number.
 using Word = std::uint32_t;
+
+/// A node's fill-in references, newest first. A node linked to an id that holds many fill-ins
+/// gains the same reference once for each; such a row is held once, with its length.
+using TextFillInReferences = RunList<TextFillInReference>;
 
 /// A goto's position; each coordinate may fail when first read.
 struct Point {
@@ -26,7 +31,7 @@ struct Point {
 /// A branch node.
 struct BNode {
   std::string _bn_name;
-  FrontList<TextFillInReference> _bn_textRelated;
+  TextFillInReferences _bn_textRelated;
   FrontList<ConnectionOverSomething> _bn_branchRelated;
   std::string _bn_content;
   bool _bn_displayOnNewPage = false;
@@ -38,7 +43,7 @@ struct BNode {
 /// A goto: a way from branch node to branch node with an option text. Its position is deferred.
 struct Goto {
   std::string _g_option;
-  FrontList<TextFillInReference> _g_related;
+  TextFillInReferences _g_related;
   std::string _g_id;
   std::optional<std::string> _g_mark;
   Deferred<std::optional<Point>> _g_position = std::optional<Point>{};
@@ -56,7 +61,7 @@ struct TextFillIn {
 /// An alternative content with an optional timeout.
 struct AltContent {
   std::string _ac_id;
-  FrontList<TextFillInReference> _ac_textRelated;
+  TextFillInReferences _ac_textRelated;
   std::string _ac_content;
   std::optional<Word> _ac_timeout;
 };
@@ -77,21 +82,21 @@ struct RandomNext {
   std::string _rndnxt_id;
 };
 
-inline BNode BN(std::string name, FrontList<TextFillInReference> textRelated,
+inline BNode BN(std::string name, TextFillInReferences textRelated,
                 FrontList<ConnectionOverSomething> branchRelated, std::string content, bool displayOnNewPage,
                 std::optional<AltContentReference> altContent, bool randomNext,
                 std::optional<AutoContinueReference> autoContinue) {
   return {std::move(name), std::move(textRelated), std::move(branchRelated), std::move(content),
           displayOnNewPage, std::move(altContent), randomNext, std::move(autoContinue)};
 }
-inline Goto G(std::string option, FrontList<TextFillInReference> related, std::string id,
+inline Goto G(std::string option, TextFillInReferences related, std::string id,
               std::optional<std::string> mark, Deferred<std::optional<Point>> position) {
   return {std::move(option), std::move(related), std::move(id), std::move(mark), std::move(position)};
 }
 inline TextFillIn Tx(SharedText content, std::string name, std::string id, std::optional<std::string> link) {
   return {std::move(content), std::move(name), std::move(id), std::move(link)};
 }
-inline AltContent AC(std::string id, FrontList<TextFillInReference> textRelated, std::string content,
+inline AltContent AC(std::string id, TextFillInReferences textRelated, std::string content,
                      std::optional<Word> timeout) {
   return {std::move(id), std::move(textRelated), std::move(content), timeout};
 }
