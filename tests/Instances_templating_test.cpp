@@ -170,6 +170,7 @@ TEST(Templating, FillingGivesWhatTheFillInsAppliedInOrderGive) {
 
 /// The fill-ins applied one after another, each text on the way measured: the largest, and the
 /// fill-in whose placeholders first take a text past `limit` (none when the text itself is larger).
+/// A text without fill-ins or without "${" is the drawing's own: nothing is measured.
 struct InOrder {
   std::string text;
   std::size_t largest = 0;
@@ -177,6 +178,7 @@ struct InOrder {
 };
 InOrder appliedInOrderWithin(const std::vector<TextFillIn>& fills, std::string text, std::size_t limit) {
   InOrder o{text, text.size(), std::nullopt};
+  if (fills.empty() || text.find("${") == std::string::npos) return InOrder{text, 0, std::nullopt};
   if (text.size() > limit) o.passedBy = "";
   for (const TextFillIn& f : fills) {
     o.text = replaceAll("${" + f._tx_name + "}", f._tx_content, o.text);
@@ -250,29 +252,56 @@ TEST(Templating, TheCeilingRefusesExactlyWhereTheFillInsAppliedInOrderPassIt) {
   }
 }
 
-TEST(Templating, FillingTakesItsWorkFromTheBudget) {
-  // "${a}" twice, filled with "xy" by the second of two fill-ins: 2 units for the fill-ins of the
-  // text, 2 for trying each, 3 for reading the content "xy" and 1 for following it.
-  const std::vector<TextFillIn> fills = {fillIn("tb", "b", "z"), fillIn("ta", "a", "xy")};
-  FillBudget enough = fillBudget("d.fodg", maxFilledBytes, 8);
-  EXPECT_EQ(substituteFillIns(fills, "${a}${a}", enough), "xyxy");
-  EXPECT_EQ(enough.workLeft, 0u);
-  FillBudget short_ = fillBudget("d.fodg", maxFilledBytes, 7);
+/// The failure message of filling `text` with `work` units, or the filled text.
+std::string filledWithWork(const std::vector<TextFillIn>& fills, const std::string& text, std::uint64_t work) {
+  FillBudget budget = fillBudget("d.fodg", maxFilledGrowth, work);
   try {
-    substituteFillIns(fills, "${a}${a}", short_);
-    ADD_FAILURE() << "no failure";
+    return "filled: " + substituteFillIns(fills, text, budget);
   } catch (const Failure& failure) {
-    EXPECT_STREQ(failure.what(),
-                 "cannot fill placeholders in drawing 'd.fodg': applying fill-in 'a' (shape 'ta') takes the filling "
-                 "past 7 units of work");
+    return failure.what();
   }
+}
+
+TEST(Templating, TheWorkBoundRefusesWhatMultipliesAndLetsTheRestThrough) {
+  // Work that does not multiply passes the bound of a small drawing easily: two thousand fill-ins
+  // of a text, each filling its own placeholder once, and a megabyte searched for two thousand
+  // names that are not plain and that it does not hold.
+  const FillBudget small = fillBudgetFor("d.fodg", 4096);
+  std::vector<TextFillIn> own, odd;
+  std::string text;
+  for (int i = 0; i < 2000; ++i) {
+    own.push_back(fillIn("t" + std::to_string(i), "n" + std::to_string(i), "<" + std::to_string(i) + ">"));
+    odd.push_back(fillIn("o" + std::to_string(i), "n$" + std::to_string(i), "x"));
+    text += "${n" + std::to_string(i) + "} ";
+  }
+  EXPECT_EQ(filledWithWork(own, text, small.workTotal), "filled: " + appliedInOrder(own, text));
+  const std::string megabyte = std::string(1 << 20, 'm') + "${m}";
+  EXPECT_EQ(filledWithWork(odd, megabyte, small.workTotal), "filled: " + megabyte);
+
+  // Each fill-in applied to the whole text, a placeholder made around the first one making the
+  // counts unsure: the work grows as the fill-ins times the text, and is refused, naming the
+  // fill-in being applied; with a hundred times the work it is let through.
+  std::vector<TextFillIn> chain = {fillIn("ta", "a", "n0")};
+  for (int i = 1999; i >= 0; --i) chain.push_back(own[i]);
+  const std::string unsure = "${${a}}" + text;
+  const std::string refused = filledWithWork(chain, unsure, 5'000'000);
+  EXPECT_TRUE(refused.starts_with("cannot fill placeholders in drawing 'd.fodg': applying fill-in 'n")) << refused;
+  EXPECT_TRUE(refused.ends_with("takes the filling past 5000000 units of work")) << refused;
+  EXPECT_TRUE(filledWithWork(chain, unsure, 500'000'000) == "filled: " + appliedInOrder(chain, unsure));
+
   // A text without placeholders costs no work, whatever its fill-ins.
-  FillBudget none = fillBudget("d.fodg", maxFilledBytes, 0);
-  EXPECT_EQ(substituteFillIns(fills, "plain", none), "plain");
+  EXPECT_EQ(filledWithWork(own, "plain text", 0), "filled: plain text");
+}
+
+TEST(Templating, TheBoundsGrowWithWhatTheRunRead) {
+  const FillBudget none = fillBudgetFor("d.fodg", 0), read = fillBudgetFor("d.fodg", 1'000'000'000);
+  EXPECT_EQ(none.total, maxFilledGrowth);
+  EXPECT_EQ(read.total, maxFilledGrowth + 1'000'000'000);
+  EXPECT_EQ(none.workTotal, baseFillingWork);
+  EXPECT_GE(read.workTotal - none.workTotal, 10 * (fillBudgetFor("d.fodg", 100'000'000).workTotal - none.workTotal) - 10);
 }
 
 TEST(Templating, FilledTextsTakeTheirSizeFromOneBudget) {
-  EXPECT_EQ(fillBudget("d.fodg").total, std::size_t{256} << 20);
   EXPECT_EQ(fillBudget("d.fodg", 20).left, 20u);
 
   // Each fill-in holds the next one's placeholder twice: "${a}" grows to 8 and 16 bytes on its way
@@ -295,11 +324,12 @@ TEST(Templating, FilledTextsTakeTheirSizeFromOneBudget) {
   EXPECT_EQ(failureOf(fills, "${a}", budget),
             "cannot fill placeholders in drawing 'd.fodg': the text of fill-in 'b' (shape 'tb') makes the filled "
             "texts larger than 20 bytes");
-  // A text that does not fit before any fill-in is applied names none; a text without fill-ins is
-  // the drawing's own and takes nothing.
+  // A text that does not fit before any fill-in is applied names none; a text without fill-ins, or
+  // without a placeholder, is the drawing's own and takes nothing.
   FillBudget small = fillBudget("d.fodg", 3);
-  EXPECT_EQ(failureOf(fills, "abcd", small), "cannot fill placeholders in drawing 'd.fodg': the filled texts are larger than 3 bytes");
-  EXPECT_EQ(substituteFillIns({}, "abcd", small), "abcd");
+  EXPECT_EQ(failureOf(fills, "${z}", small), "cannot fill placeholders in drawing 'd.fodg': the filled texts are larger than 3 bytes");
+  EXPECT_EQ(substituteFillIns({}, "${a}bcd", small), "${a}bcd");
+  EXPECT_EQ(substituteFillIns(fills, "abcd", small), "abcd");
   EXPECT_EQ(small.left, 3u);
 
   // Filled in one pass, the fill-in named is the one whose placeholders take the text past the

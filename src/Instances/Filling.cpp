@@ -1,6 +1,8 @@
 #include "Instances/Filling.h"
 
 #include <algorithm>
+#include <cstring>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -14,8 +16,30 @@
 
 namespace bp {
 
+namespace {
+
+/// `a + b`, or the largest number when that does not fit.
+std::uint64_t plus(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t sum;
+  return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<std::uint64_t>::max() : sum;
+}
+
+/// `a * b`, or the largest number when that does not fit.
+std::uint64_t times(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t product;
+  return __builtin_mul_overflow(a, b, &product) ? std::numeric_limits<std::uint64_t>::max() : product;
+}
+
+}  // namespace
+
 FillBudget fillBudget(std::string drawing, std::size_t total, std::uint64_t work) {
   return FillBudget{total, total, work, work, std::move(drawing)};
+}
+
+FillBudget fillBudgetFor(std::string drawing, std::uint64_t bytesRead) {
+  const std::uint64_t bytes = std::min<std::uint64_t>(plus(maxFilledGrowth, bytesRead), std::numeric_limits<std::size_t>::max());
+  return fillBudget(std::move(drawing), static_cast<std::size_t>(bytes),
+                    plus(baseFillingWork, times(fillingWorkPerByteRead, bytesRead)));
 }
 
 FillBudget unlimitedFillBudget() {
@@ -25,6 +49,8 @@ FillBudget unlimitedFillBudget() {
 }
 
 namespace {
+
+// ---- Failures and work ----
 
 /// The failure of a filling that would make a text larger than what is left, naming the fill-in
 /// whose content takes it there when there is one.
@@ -44,11 +70,22 @@ Failure overWork(const FillBudget& budget, const TextFillIn& culprit) {
                          std::to_string(budget.workTotal) + " units of work");
 }
 
-/// `a * b`, or the largest number when that does not fit.
-std::uint64_t times(std::uint64_t a, std::uint64_t b) {
-  std::uint64_t product;
-  return __builtin_mul_overflow(a, b, &product) ? std::numeric_limits<std::uint64_t>::max() : product;
-}
+/// What each piece of work costs, in units of about a nanosecond.
+namespace cost {
+constexpr std::uint64_t fillIn = 2;     // a fill-in considered for a text
+constexpr std::uint64_t name = 4;       // a name of a content counted or resolved for a text
+constexpr std::uint64_t token = 4;      // a placeholder of a content written
+constexpr std::uint64_t newName = 64;   // a name numbered the first time it is met
+constexpr std::uint64_t content = 512;  // a content looked at the first time it is inserted
+/// Placeholders found in a text and their names looked up.
+constexpr std::uint64_t lookups(std::uint64_t placeholders) { return placeholders * 32; }
+/// Bytes read for the start of a placeholder, many at a time.
+constexpr std::uint64_t scanned(std::uint64_t bytes) { return bytes / 16; }
+/// Bytes copied into a text being built.
+constexpr std::uint64_t written(std::uint64_t bytes) { return bytes / 2; }
+/// What a search read: skipping to the needle's first byte runs a hundred times faster than comparing.
+constexpr std::uint64_t searched(const SearchWork& w) { return w.skipped / 32 + 4 * w.compared; }
+}  // namespace cost
 
 /// Takes the work of a filling from its budget as it is done.
 class WorkMeter {
@@ -64,6 +101,8 @@ class WorkMeter {
   FillBudget& budget_;
 };
 
+// ---- Placeholders ----
+
 /// Whether `c` can be part of the frame of a placeholder.
 bool isPlaceholderMark(char c) { return c == '$' || c == '{' || c == '}'; }
 
@@ -72,20 +111,70 @@ bool isPlaceholderMark(char c) { return c == '$' || c == '{' || c == '}'; }
 /// overlap another such placeholder nor hide one inside it.
 bool isPlainName(std::string_view name) { return std::ranges::none_of(name, isPlaceholderMark); }
 
+/// Where "${" first stands in `text` from `from` on, or npos.
+std::size_t findOpening(std::string_view text, std::size_t from) {
+  const char* const data = text.data();
+  const std::size_t n = text.size();
+  while (from + 1 < n) {
+    const void* dollar = std::memchr(data + from, '$', n - 1 - from);
+    if (!dollar) return std::string_view::npos;
+    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(dollar) - data);
+    if (data[at + 1] == '{') return at;
+    from = at + 1;
+  }
+  return std::string_view::npos;
+}
+
 /// Hands `f` each placeholder "${name}" of `text` with a plain name, left to right: its start and
-/// its name. Two of them never overlap.
+/// its name. Two of them never overlap. Each byte is read at most twice.
 template <class F>
 void forEachPlainPlaceholder(std::string_view text, F&& f) {
-  for (std::size_t at = text.find("${"); at != std::string_view::npos;) {
-    const std::size_t mark = text.find_first_of("${}", at + 2);
-    if (mark == std::string_view::npos) return;
+  const std::size_t n = text.size();
+  for (std::size_t at = findOpening(text, 0); at != std::string_view::npos;) {
+    std::size_t mark = at + 2;
+    while (mark < n && !isPlaceholderMark(text[mark])) ++mark;
+    if (mark == n) return;
     if (text[mark] == '}') {
       f(at, text.substr(at + 2, mark - at - 2));
-      at = text.find("${", mark + 1);
+      at = findOpening(text, mark + 1);
     } else {
-      at = text.find("${", mark);
+      at = findOpening(text, mark);
     }
   }
+}
+
+/// How many "$", "{" and "}" `text` holds, sixteen bytes at a time.
+std::size_t countMarks(std::string_view text) {
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  const char* const data = text.data();
+  const std::size_t n = text.size();
+  std::size_t count = 0, i = 0;
+  while (n - i >= 16) {
+    // Each lane counts at most 255 blocks before the lanes are added up.
+    Bytes lanes = {};
+    for (std::size_t blocks = std::min<std::size_t>((n - i) / 16, 255); blocks > 0; --blocks, i += 16) {
+      Bytes b;
+      std::memcpy(&b, data + i, sizeof b);
+      lanes -= reinterpret_cast<Bytes>((b == '$') | (b == '{') | (b == '}'));
+    }
+    for (std::size_t k = 0; k < sizeof lanes; ++k) count += lanes[k];
+  }
+  for (; i < n; ++i) count += isPlaceholderMark(data[i]) ? 1 : 0;
+  return count;
+}
+
+/// Whether every "$", "{" and "}" of `text` is part of one of its `placeholders` placeholders with
+/// a plain name (each holds one of each).
+bool isFramed(std::string_view text, std::size_t placeholders) { return countMarks(text) == 3 * placeholders; }
+
+/// Whether the placeholder of the name can stand in a framed text (one whose every "$", "{" and "}"
+/// is part of a placeholder with a plain name): a match would begin at the "$" of one of those and
+/// end at the "}" of one, so the placeholder would be framed itself. A plain name's always can.
+bool mayStandInFramedText(std::string_view name) {
+  const std::string placeholder = "${" + std::string(name) + "}";
+  std::size_t placeholders = 0;
+  forEachPlainPlaceholder(placeholder, [&](std::size_t, std::string_view) { ++placeholders; });
+  return isFramed(placeholder, placeholders);
 }
 
 /// The number that stands for no name, fill-in or content.
@@ -93,7 +182,7 @@ constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
 
 /// Names numbered in the order first met, and found by their text. The names stand one after
 /// another in one buffer and the table that finds them is one array, so that looking a name up
-/// touches little memory: a text is looked through for the names of its placeholders again and again.
+/// touches little memory: texts are looked through for the names of their placeholders.
 class NameNumbers {
  public:
   /// The number of `name`, which is given one when it is new.
@@ -147,102 +236,167 @@ class NameNumbers {
   std::vector<Slot> slots_ = std::vector<Slot>(16, Slot{0, none});  // open addressing, at most half full
 };
 
-/// The distinct names of a sequence's fill-ins, numbered, and each run's fill-ins as the numbers of
-/// their names. A run met again (the same stored list, named by another reference) is numbered once.
-class SequenceNames {
+/// The names of the fill-ins met, numbered, with what filling needs to know of each.
+class Names {
  public:
-  SequenceNames(const FillInSequence& fills, WorkMeter& meter) {
-    std::unordered_map<const TextFillIn*, std::size_t> numbered;  // where a run's records are stored: its numbers
-    for (const FillInSequence::Run& run : fills.runs()) {
-      auto [it, fresh] = numbered.try_emplace(run.stored, numbers_.size());
-      if (!fresh && numbers_[it->second].size() != run.size) fresh = true;  // another view of the same records
-      if (fresh) {
-        it->second = numbers_.size();
-        std::vector<std::uint32_t>& numbers = numbers_.emplace_back();
-        numbers.reserve(run.size);
-        for (std::size_t k = 0; k < run.size; ++k) {
-          meter.charge(1, run[k]);
-          numbers.push_back(number(run[k]._tx_name));
-        }
-      }
-      runs_.push_back(it->second);
-    }
-  }
-
-  /// The number of `name`, or `none` when no fill-in of the sequence has it.
-  std::uint32_t find(std::string_view name) const { return names_.find(name); }
-  /// The numbers of the names of the `r`th run's fill-ins, in order.
-  std::span<const std::uint32_t> ofRun(std::size_t r) const { return numbers_[runs_[r]]; }
-  /// How many distinct names there are.
-  std::size_t size() const { return names_.size(); }
-  /// The placeholder of the name numbered `id`.
-  std::string placeholder(std::uint32_t id) const { return "${" + std::string(names_[id]) + "}"; }
-  /// The length of that placeholder.
-  std::size_t placeholderLength(std::uint32_t id) const { return names_[id].size() + 3; }
-  /// Whether that name is plain.
-  bool plain(std::uint32_t id) const { return plain_[id]; }
-  /// Whether every name is plain.
-  bool allPlain() const { return allPlain_; }
-
- private:
+  /// The number of `name`, which is given one when it is new.
   std::uint32_t number(std::string_view name) {
-    const std::uint32_t id = names_.insert(name);
+    const std::uint32_t id = numbers_.insert(name);
     if (id == plain_.size()) {
       plain_.push_back(isPlainName(name));
-      allPlain_ = allPlain_ && plain_.back();
+      framable_.push_back(plain_.back() || mayStandInFramedText(name));
     }
     return id;
   }
+  /// The number of `name`, or `none` when no fill-in met has it. The name found last is tried first:
+  /// a text often names one placeholder many times in a row.
+  std::uint32_t find(std::string_view name) const {
+    if (last_ != none && numbers_[last_] == name) return last_;
+    const std::uint32_t id = numbers_.find(name);
+    if (id != none) last_ = id;
+    return id;
+  }
+  /// How many names there are.
+  std::size_t size() const { return plain_.size(); }
+  /// The placeholder of the name numbered `id`.
+  std::string placeholder(std::uint32_t id) const { return "${" + std::string(numbers_[id]) + "}"; }
+  /// The length of that placeholder.
+  std::size_t placeholderLength(std::uint32_t id) const { return numbers_[id].size() + 3; }
+  /// Whether that name is plain.
+  bool plain(std::uint32_t id) const { return plain_[id]; }
+  /// Whether its placeholder can stand in a framed text.
+  bool framable(std::uint32_t id) const { return framable_[id]; }
 
-  NameNumbers names_;
+ private:
+  NameNumbers numbers_;
   std::vector<bool> plain_;
-  bool allPlain_ = true;
-  std::vector<std::vector<std::uint32_t>> numbers_;  // per distinct run
-  std::vector<std::size_t> runs_;                    // per run: its numbers in numbers_
+  std::vector<bool> framable_;
+  mutable std::uint32_t last_ = none;
 };
 
-/// A placeholder of one of a sequence's names in a text: where it starts, and the name's number.
+/// Values per name number that are forgotten all at once: each reads as `fallback` until it is set
+/// after the last `forget`.
+template <class T>
+class Scratch {
+ public:
+  explicit Scratch(T fallback) : fallback_(fallback) {}
+  /// Forgets every value.
+  void forget() {
+    if (++epoch_ == 0) {  // the stamps went round: clear them
+      std::ranges::fill(stamps_, 0);
+      epoch_ = 1;
+    }
+  }
+  /// The value of `i`.
+  T get(std::uint32_t i) const { return i < stamps_.size() && stamps_[i] == epoch_ ? values_[i] : fallback_; }
+  /// The value of `i`, to be set.
+  T& at(std::uint32_t i) {
+    if (i >= stamps_.size()) {
+      stamps_.resize(std::max<std::size_t>(i + 1, 2 * stamps_.size()), 0);
+      values_.resize(stamps_.size(), fallback_);
+    }
+    if (stamps_[i] != epoch_) {
+      stamps_[i] = epoch_;
+      values_[i] = fallback_;
+    }
+    return values_[i];
+  }
+
+ private:
+  T fallback_;
+  std::uint32_t epoch_ = 1;
+  std::vector<std::uint32_t> stamps_;
+  std::vector<T> values_;
+};
+
+// ---- Contents ----
+
+/// A placeholder of a known name in a content: the bytes before it since the end of the placeholder
+/// before it, and which of the content's names it has.
 struct Token {
-  std::size_t start;
+  std::uint32_t gap;
+  std::uint32_t slot;
+};
+
+/// A name that a content's placeholders have, and how many of them have it.
+struct Slot {
   std::uint32_t name;
+  std::uint64_t count;
 };
 
-/// The placeholders of a text whose names are plain names of the sequence, left to right, and
-/// whether every "$", "{" and "}" of the text is part of a placeholder with a plain name (of the
-/// sequence or not).
-struct Tokens {
+/// A text with its placeholders of known names, found once: a fill-in's content, or a text being filled.
+struct Content {
+  std::string_view text;
   std::vector<Token> tokens;
-  bool framed = true;
+  std::vector<Slot> slots;    // the distinct names of `tokens`, in the order first met
+  std::uint64_t literalBytes; // the bytes outside those placeholders
+  bool framed;                // every "$", "{" and "}" is part of a placeholder with a plain name
+  std::size_t namesKnown = 0; // how many names were known when its placeholders were found
 };
 
-/// The `Tokens` of `text`.
-Tokens tokensOf(std::string_view text, const SequenceNames& names) {
-  Tokens out;
-  std::size_t placeholders = 0;
+/// The longest text whose placeholders are kept as tokens: their gaps fit in 32 bits.
+constexpr std::size_t maxTokenizedBytes = std::numeric_limits<std::uint32_t>::max();
+
+/// The placeholders of `text` whose names are among `names`, with `slotOf` as room.
+Content tokenize(std::string_view text, const Names& names, Scratch<std::uint32_t>& slotOf) {
+  Content c{text, {}, {}, text.size(), true};
+  slotOf.forget();
+  std::size_t placeholders = 0, end = 0;
   forEachPlainPlaceholder(text, [&](std::size_t start, std::string_view name) {
     ++placeholders;
-    if (const std::uint32_t id = names.find(name); id != none) out.tokens.push_back({start, id});
+    const std::uint32_t id = names.find(name);
+    if (id == none) return;
+    std::uint32_t& slot = slotOf.at(id);
+    if (slot == none) {
+      slot = static_cast<std::uint32_t>(c.slots.size());
+      c.slots.push_back(Slot{id, 0});
+    }
+    ++c.slots[slot].count;
+    c.tokens.push_back(Token{static_cast<std::uint32_t>(start - end), slot});
+    end = start + name.size() + 3;
+    c.literalBytes -= name.size() + 3;
   });
-  // Each placeholder holds one "$", one "{" and one "}".
-  out.framed = static_cast<std::size_t>(std::ranges::count_if(text, isPlaceholderMark)) == 3 * placeholders;
-  return out;
+  c.framed = isFramed(text, placeholders);
+  c.namesKnown = names.size();
+  return c;
 }
 
-/// Counts into `count` the placeholders of the sequence's plain names in `text`, and gives how many
-/// there are of them, and how many placeholders of plain names were looked up.
-std::pair<std::uint64_t, std::uint64_t> countPlaceholders(std::string_view text, const SequenceNames& names,
-                                                          std::vector<std::uint64_t>& count) {
-  std::ranges::fill(count, 0);
-  std::uint64_t found = 0, lookedUp = 0;
-  forEachPlainPlaceholder(text, [&](std::size_t, std::string_view name) {
-    ++lookedUp;
-    if (const std::uint32_t id = names.find(name); id != none) {
-      ++count[id];
-      ++found;
-    }
-  });
-  return {found, lookedUp};
-}
+/// The work of reading `text` for its placeholders, before they are looked up.
+std::uint64_t tokenizingCost(std::string_view text) { return 1 + cost::scanned(2 * text.size()); }
+
+// ---- Sequences ----
+
+/// Consecutive stored records, as one run of a sequence is read.
+struct RunKey {
+  const TextFillIn* stored;
+  std::size_t size;
+  bool backwards;
+  friend bool operator==(const RunKey&, const RunKey&) = default;
+};
+
+struct RunKeyHash {
+  std::size_t operator()(const RunKey& k) const {
+    return std::hash<const void*>{}(k.stored) ^ (std::hash<std::size_t>{}(k.size) * 31) ^ (k.backwards ? 0x9e3779b9u : 0u);
+  }
+};
+
+/// The names of a run's fill-ins, numbered once for every text that reads the run.
+struct RunNames {
+  std::vector<std::uint32_t> numbers;   // per fill-in, in the run's order
+  std::vector<std::uint32_t> distinct;  // the names, each once
+  bool anyOdd = false;                  // some name is not plain
+  bool anyFramableOdd = false;          // some name that is not plain can stand in a framed text
+};
+
+/// The fill-ins of one text, with the numbers of their names and what is known of them.
+struct Sequence {
+  const FillInSequence* fills;
+  std::vector<const RunNames*> runs;
+  std::vector<std::uint64_t> startOf;  // per run: the position of its first fill-in in the sequence
+  bool anyOdd = false;
+  bool anyFramableOdd = false;
+  std::uint32_t id = none;  // the same sequence of runs has the same id; given when first needed
+};
 
 /// Where a filling stands in a sequence: a run, and a fill-in of it.
 struct Cursor {
@@ -250,128 +404,276 @@ struct Cursor {
   std::size_t index = 0;
 };
 
-/// Hands `f` the fill-ins of `fills` from `from` on, each with the number of its name and where it
+/// Hands `f` the fill-ins of `seq` from `from` on, each with the number of its name and where it
 /// stands, until `f` answers false.
 template <class F>
-void forEachFrom(const FillInSequence& fills, const SequenceNames& names, Cursor from, F&& f) {
-  const std::vector<FillInSequence::Run>& runs = fills.runs();
+void forEachFrom(const Sequence& seq, Cursor from, F&& f) {
+  const std::vector<FillInSequence::Run>& runs = seq.fills->runs();
   for (std::size_t r = from.run; r < runs.size(); ++r) {
-    const std::span<const std::uint32_t> numbers = names.ofRun(r);
+    const std::vector<std::uint32_t>& numbers = seq.runs[r]->numbers;
     for (std::size_t k = r == from.run ? from.index : 0; k < runs[r].size; ++k)
       if (!f(runs[r][k], numbers[k], Cursor{r, k})) return;
   }
 }
 
-/// The units of work that looking up the name of one placeholder counts as, beside its bytes.
-constexpr std::uint64_t lookupUnits = 32;
+/// The position of `at` in the sequence.
+std::uint64_t ordinal(const Sequence& seq, Cursor at) {
+  return at.run < seq.startOf.size() ? seq.startOf[at.run] + at.index : std::numeric_limits<std::uint64_t>::max();
+}
+
+/// The fill-in at `at`.
+const TextFillIn& fillInAt(const Sequence& seq, Cursor at) { return seq.fills->runs()[at.run][at.index]; }
+
+/// A filled content kept for the texts after: which content, in which sequence, filled by the
+/// fill-ins after which position, up to which.
+struct FilledKey {
+  std::uint32_t content;
+  std::uint32_t sequence;
+  std::uint64_t from;
+  std::uint64_t to;
+  friend bool operator==(const FilledKey&, const FilledKey&) = default;
+};
+
+struct FilledKeyHash {
+  std::size_t operator()(const FilledKey& k) const {
+    std::size_t h = std::hash<std::uint64_t>{}((std::uint64_t{k.content} << 32) | k.sequence);
+    h ^= std::hash<std::uint64_t>{}(k.from) * 0x9e3779b97f4a7c15ull;
+    return h ^ (std::hash<std::uint64_t>{}(k.to) * 0xc2b2ae3d27d4eb4full);
+  }
+};
+
+struct SequenceKeyHash {
+  std::size_t operator()(const std::vector<RunKey>& runs) const {
+    std::size_t h = runs.size();
+    for (const RunKey& r : runs) h = h * 0x100000001b3ull ^ RunKeyHash{}(r);
+    return h;
+  }
+};
+
+}  // namespace
+
+// ---- What the texts of a drawing share ----
+
+struct TextFiller::Caches {
+  explicit Caches(FillBudget b) : budget(std::move(b)) {}
+
+  FillBudget budget;
+  Names names;
+  std::unordered_map<RunKey, RunNames, RunKeyHash> runNames;
+  std::deque<Content> contents;  // fill-ins' contents, each tokenized once
+  std::unordered_map<const char*, std::vector<std::uint32_t>> contentsAt;  // by where their bytes start
+  std::unordered_map<std::vector<RunKey>, std::uint32_t, SequenceKeyHash> sequences;
+  std::unordered_map<FilledKey, std::string, FilledKeyHash> filled;  // contents filled for the texts after
+  std::size_t filledBytes = 0;
+  // Room for one text's filling.
+  Scratch<std::uint32_t> slotOf{none};
+  Scratch<std::uint64_t> count{0};
+  Scratch<std::uint8_t> inSequence{0};
+  Scratch<std::uint32_t> next{none};
+  Scratch<std::uint8_t> distinctSeen{0};
+
+  /// The names of the run `run`, numbered the first time it is met (its work charged to `meter`).
+  const RunNames& namesOf(const FillInSequence::Run& run, WorkMeter& meter) {
+    auto [it, fresh] = runNames.try_emplace(RunKey{run.stored, run.size, run.backwards});
+    RunNames& r = it->second;
+    if (!fresh) return r;
+    r.numbers.reserve(run.size);
+    distinctSeen.forget();
+    for (std::size_t k = 0; k < run.size; ++k) {
+      const TextFillIn& fill = run[k];
+      meter.charge(cost::newName + fill._tx_name.size(), fill);
+      const std::uint32_t id = names.number(fill._tx_name);
+      r.numbers.push_back(id);
+      if (!std::exchange(distinctSeen.at(id), std::uint8_t{1})) r.distinct.push_back(id);
+      if (!names.plain(id)) {
+        r.anyOdd = true;
+        r.anyFramableOdd = r.anyFramableOdd || names.framable(id);
+      }
+    }
+    return r;
+  }
+
+  /// The sequence of `fills`, its names marked as the current sequence's.
+  Sequence sequenceOf(const FillInSequence& fills, WorkMeter& meter) {
+    Sequence seq{&fills, {}, {}};
+    inSequence.forget();
+    std::uint64_t start = 0;
+    for (const FillInSequence::Run& run : fills.runs()) {
+      const RunNames& r = namesOf(run, meter);
+      meter.charge(cost::fillIn, run[0]);
+      seq.runs.push_back(&r);
+      seq.startOf.push_back(start);
+      start += run.size;
+      seq.anyOdd = seq.anyOdd || r.anyOdd;
+      seq.anyFramableOdd = seq.anyFramableOdd || r.anyFramableOdd;
+    }
+    // A run read by many references is marked once.
+    const RunNames* marked = nullptr;
+    for (const RunNames* r : seq.runs) {
+      if (r == marked) continue;
+      marked = r;
+      meter.charge(cost::name * r->distinct.size(), fills.runs()[0][0]);
+      for (std::uint32_t id : r->distinct) inSequence.at(id) = 1;
+    }
+    return seq;
+  }
+
+  /// The id of the sequence's runs, the same for every text whose fill-ins are the same runs.
+  std::uint32_t idOf(Sequence& seq) {
+    if (seq.id != none) return seq.id;
+    std::vector<RunKey> key;
+    key.reserve(seq.fills->runs().size());
+    for (const FillInSequence::Run& run : seq.fills->runs()) key.push_back(RunKey{run.stored, run.size, run.backwards});
+    seq.id = sequences.try_emplace(std::move(key), static_cast<std::uint32_t>(sequences.size())).first->second;
+    return seq.id;
+  }
+
+  /// The number of the content `text` of `fill`, its placeholders found (and their work charged to
+  /// `meter`) the first time it is met.
+  std::uint32_t contentOf(std::string_view text, const TextFillIn& fill, WorkMeter& meter) {
+    std::vector<std::uint32_t>& at = contentsAt[text.data()];
+    std::uint32_t number = none;
+    for (std::uint32_t c : at)
+      if (contents[c].text.size() == text.size()) number = c;
+    // A content is looked at again when names have been met since: they may be its placeholders'.
+    if (number != none && contents[number].namesKnown == names.size()) return number;
+    meter.charge(cost::content + tokenizingCost(text), fill);
+    Content c = tokenize(text, names, slotOf);
+    meter.charge(cost::lookups(c.tokens.size()), fill);
+    if (number != none) {
+      contents[number] = std::move(c);
+      return number;
+    }
+    at.push_back(static_cast<std::uint32_t>(contents.size()));
+    contents.push_back(std::move(c));
+    return at.back();
+  }
+};
+
+namespace {
+
+// ---- Filling by expansion ----
 
 /// How a filling by expansion ended.
 enum class ExpansionEnd {
   followed,  // every fill-in followed: the result can be put together
-  odd,       // stopped before a fill-in whose name is not plain: the result so far can be put together
+  odd,       // stopped at a fill-in whose name is not plain and whose placeholder the text holds
   tooLarge,  // a fill-in would make the text larger than the limit
-  unsure,    // the expansion grew past its own bounds
+  unsure,    // the expansion grew past its own bounds, or its result is not what it counted
 };
 
-/// Filling by expansion, over fill-ins with plain names. The number of placeholders of each name is
-/// followed from fill-in to fill-in, without building the text on the way; then the result is put
-/// together once, each copy of a content read where the content is stored. That gives what the
-/// fill-ins applied one after another give as long as no placeholder is made by an inserted content
-/// together with the text around it: every placeholder of a name of the sequence is then one the
-/// counts know of. It holds for sure where every "$", "{" and "}" of the text and of the inserted
-/// contents is part of a placeholder with a plain name: a placeholder of the result then begins at
-/// the "$" of one of those, and is that one. Otherwise the result is checked for it (`result`
-/// gives nothing where it does not hold), so that the filling can go one fill-in after another.
+/// The most bytes of contents filled for the texts after.
+constexpr std::size_t maxFilledBytes = std::size_t{64} << 20;
+/// The fewest placeholders a content has for its filling to be kept for the texts after.
+constexpr std::size_t minKeptTokens = 64;
+
+/// Filling by expansion. The number of placeholders of each name is followed from fill-in to
+/// fill-in, without building the text on the way; then the result is put together once, each copy
+/// of a content read where the content is stored. That gives what the fill-ins applied one after
+/// another give as long as no placeholder is made by an inserted content together with the text
+/// around it: every placeholder of a name of the sequence is then one the counts know of. It holds
+/// for sure where every "$", "{" and "}" of the text and of the inserted contents is part of a
+/// placeholder with a plain name (the text is framed): a placeholder of the result then begins at
+/// the "$" of one of those, and is that one. Otherwise the result is checked for it, so that the
+/// filling can go one fill-in after another where it does not hold. A fill-in whose name is not
+/// plain is looked for in the text put together, unless its placeholder cannot stand in a framed
+/// text that the text is; where the text holds it, the expansion stops there.
 class Expansion {
  public:
-  Expansion(const SequenceNames& names, std::string_view text) : names_(names), text_(text), count_(names.size(), 0) {
-    Tokens own = tokensOf(text, names);
-    main_ = std::move(own.tokens);
-    framed_ = own.framed;
-    live_ = main_.size();
-    for (const Token& t : main_) ++count_[t.name];
+  Expansion(TextFiller::Caches& caches, Sequence& seq, std::string_view text, const TextFillIn& first, WorkMeter& meter)
+      : caches_(caches), seq_(seq), meter_(meter) {
+    if (text.size() > maxTokenizedBytes) {
+      tooLong_ = true;
+      return;
+    }
+    meter.charge(tokenizingCost(text), first);
+    main_ = tokenize(text, caches.names, caches.slotOf);
+    meter.charge(cost::lookups(main_.tokens.size()), first);
+    framed_ = main_.framed;
+    caches.count.forget();
+    for (const Slot& s : main_.slots) {
+      caches.count.at(s.name) += s.count;
+      if (caches.inSequence.get(s.name)) live_ += s.count;
+    }
+    size_ = text.size();
   }
 
-  /// Follows the fill-ins of `fills` from `from` on, each text on the way held to `limit` bytes and
-  /// the work charged to `meter`, until no placeholder of a fill-in is left, or up to the next
-  /// fill-in whose name is not plain.
-  ExpansionEnd follow(const FillInSequence& fills, Cursor from, std::uint64_t limit, WorkMeter& meter) {
-    std::uint64_t size = text_.size();
+  /// Follows the fill-ins from `from` on, each text on the way held to `limit` bytes, until no
+  /// placeholder of a fill-in is left, or up to a fill-in whose name is not plain and whose
+  /// placeholder the text holds.
+  ExpansionEnd follow(Cursor from, std::uint64_t limit) {
+    if (tooLong_) return ExpansionEnd::unsure;
+    Names& names = caches_.names;
     ExpansionEnd end = ExpansionEnd::followed;
-    forEachFrom(fills, names_, from, [&](const TextFillIn& fill, std::uint32_t name, Cursor at) {
-      // With no placeholder left only a name that is not plain can still be found.
-      if (live_ == 0 && names_.allPlain()) return false;
-      if (!names_.plain(name)) {
+    forEachFrom(seq_, from, [&](const TextFillIn& fill, std::uint32_t name, Cursor at) {
+      if (live_ == 0 && !anyOddMayStand()) return false;  // nothing left that a fill-in can fill
+      meter_.charge(cost::fillIn, fill);
+      if (!names.plain(name)) {
+        if (framed_ && !names.framable(name)) return true;
+        followedTo_ = ordinal(seq_, at);
+        if (!putTogether(fill)) {
+          end = ExpansionEnd::unsure;
+          return false;
+        }
+        SearchWork work;
+        const bool holds = Needle(names.placeholder(name)).findIn(*together_, 0, work) != std::string::npos;
+        meter_.charge(cost::searched(work), fill);
+        if (!holds) return true;
         end = ExpansionEnd::odd;
         stoppedAt_ = at;
         return false;
       }
-      meter.charge(1, fill);
-      const std::uint64_t n = count_[name];
+      const std::uint64_t n = caches_.count.get(name);
       if (n == 0) return true;
       const std::string_view content = fill._tx_content.view();
       // The n placeholders stand in the text, so it is at least n placeholders long.
-      const std::uint64_t rest = size - n * names_.placeholderLength(name);
+      const std::uint64_t rest = size_ - n * names.placeholderLength(name);
       const std::uint64_t inserted = times(n, content.size());
       if (inserted >= std::numeric_limits<std::uint64_t>::max() || inserted > limit || rest > limit - inserted) {
         end = ExpansionEnd::tooLarge;
         culprit_ = &fill;
+        followedTo_ = ordinal(seq_, at);
         return false;
       }
-      const std::uint32_t c = contentOf(content, fill, meter);
-      const std::vector<Token>& tokens = contents_[c].tokens;
-      meter.charge(tokens.size() + 1, fill);
-      if (applied_.size() >= maxApplied || resolvedCount_ + tokens.size() > maxResolved) {
+      const std::uint32_t c = caches_.contentOf(content, fill, meter_);
+      const std::vector<Slot>& slots = caches_.contents[c].slots;
+      meter_.charge(cost::name * slots.size(), fill);
+      if (applied_.size() >= maxApplied || resolvedCount_ + slots.size() > maxResolved) {
         end = ExpansionEnd::unsure;
         return false;
       }
-      count_[name] = 0;
+      caches_.count.at(name) = 0;
       live_ -= n;
-      for (const Token& t : tokens) count_[t.name] += n;
-      live_ += n * tokens.size();
-      applied_.push_back(Applied{&fill, name, c, resolvedCount_});
-      resolvedCount_ += tokens.size();
-      size = rest + inserted;
+      for (const Slot& s : slots) {
+        caches_.count.at(s.name) += n * s.count;
+        if (caches_.inSequence.get(s.name)) live_ += n * s.count;
+      }
+      framed_ = framed_ && caches_.contents[c].framed;
+      applied_.push_back(Applied{&fill, name, c, resolvedCount_, ordinal(seq_, at)});
+      resolvedCount_ += slots.size();
+      size_ = rest + inserted;
+      together_.reset();
       return true;
     });
-    size_ = size;
+    if (end == ExpansionEnd::followed) followedTo_ = std::numeric_limits<std::uint64_t>::max();
     return end;
   }
 
-  /// Where `follow` stopped before a fill-in whose name is not plain.
+  /// Where `follow` stopped at a fill-in whose name is not plain.
   Cursor stoppedAt() const { return stoppedAt_; }
-  /// Whether `follow` applied a fill-in.
-  bool appliedAny() const { return !applied_.empty(); }
   /// The fill-in that `follow` found too large.
   const TextFillIn* culprit() const { return culprit_; }
 
-  /// Whether the text after the fill-ins that `follow` applied holds only the placeholders the
-  /// counts know of: for sure, or as checked by putting it together.
-  bool exact() { return framed_ || result().has_value(); }
+  /// Whether the text and the contents that `follow` inserted are framed, so that the counts know
+  /// every placeholder of the text on the way.
+  bool framed() const { return framed_; }
 
-  /// The text after the fill-ins that `follow` applied, put together; nothing when it holds a
-  /// placeholder of the sequence that the counts do not know of, made by a content with the text
-  /// around it, which the fill-ins applied one after another might have filled.
-  std::optional<std::string> result() {
-    resolve();
-    std::string out;
-    out.reserve(size_);
-    std::size_t from = 0;
-    for (const Token& t : main_) {
-      out.append(text_, from, t.start - from);
-      from = t.start + names_.placeholderLength(t.name);
-      const std::uint32_t by = first_[t.name];
-      if (by == none) {
-        out.append(text_, t.start, from - t.start);
-        continue;
-      }
-      expandInto(by, out);
-    }
-    out.append(text_, from);
-    if (framed_) return out;
-    std::vector<std::uint64_t> count(names_.size());
-    if (countPlaceholders(out, names_, count).first != live_) return std::nullopt;
-    return out;
+  /// The text after the fill-ins that `follow` applied, put together (the work charged to `by`);
+  /// nothing when it holds a placeholder of the sequence that the counts do not know of, made by a
+  /// content with the text around it, which the fill-ins applied one after another might have filled.
+  std::optional<std::string> result(const TextFillIn& by) {
+    if (!putTogether(by)) return std::nullopt;
+    return std::move(together_);
   }
 
  private:
@@ -379,97 +681,151 @@ class Expansion {
   static constexpr std::size_t maxApplied = std::size_t{1} << 21;
   static constexpr std::size_t maxResolved = std::size_t{1} << 22;
 
-  /// A content inserted by a fill-in, with its placeholders of the sequence.
-  struct Content {
-    std::string_view text;
-    std::vector<Token> tokens;
-    std::uint64_t literalBytes;  // the bytes outside those placeholders
-  };
   /// A fill-in that replaced placeholders, in the order applied.
   struct Applied {
     const TextFillIn* fill;
     std::uint32_t name;
     std::uint32_t content;
-    std::size_t firstResolved;    // where the fill-ins that fill its content's placeholders are kept
+    std::size_t firstResolved;    // where the fill-ins that fill its content's names are kept
+    std::uint64_t at;             // its position in the sequence
     std::uint64_t size = 0;       // the length of its content once filled
     std::uint32_t stands = none;  // the applied fill-in whose content stands for its filled content
   };
 
-  /// The number of the content `text` of `fill`, its placeholders found (and its bytes charged to
-  /// `meter`) the first time it is inserted.
-  std::uint32_t contentOf(std::string_view text, const TextFillIn& fill, WorkMeter& meter) {
-    auto [it, fresh] = contentNumbers_.try_emplace(Where{text.data(), text.size()}, static_cast<std::uint32_t>(contents_.size()));
-    if (fresh) {
-      meter.charge(text.size() + 1, fill);
-      Tokens own = tokensOf(text, names_);
-      framed_ = framed_ && own.framed;
-      Content& c = contents_.emplace_back(Content{text, std::move(own.tokens), text.size()});
-      for (const Token& t : c.tokens) c.literalBytes -= names_.placeholderLength(t.name);
+  /// Whether a fill-in whose name is not plain may still find its placeholder in the text.
+  bool anyOddMayStand() const { return framed_ ? seq_.anyFramableOdd : seq_.anyOdd; }
+
+  /// Puts the text together into `together_`, unless it stands there already: false when it holds
+  /// placeholders the counts do not know of.
+  bool putTogether(const TextFillIn& by) {
+    if (together_) return true;
+    resolve(by);
+    std::string out;
+    out.reserve(size_);
+    std::size_t from = 0;
+    const std::string_view text = main_.text;
+    for (const Token& t : main_.tokens) {
+      const std::size_t start = from + t.gap;
+      const std::uint32_t name = main_.slots[t.slot].name;
+      out.append(text, from, start - from);
+      from = start + caches_.names.placeholderLength(name);
+      const std::uint32_t filler = caches_.next.get(name);
+      if (filler == none) out.append(text, start, from - start);
+      else expandInto(filler, out);
     }
-    return it->second;
+    out.append(text, from);
+    meter_.charge(cost::written(out.size()) + cost::token * main_.tokens.size(), by);
+    if (!framed_) {
+      // Counted again: each placeholder of a name of the sequence looked up.
+      std::uint64_t found = 0, lookedUp = 0;
+      forEachPlainPlaceholder(out, [&](std::size_t, std::string_view name) {
+        ++lookedUp;
+        const std::uint32_t id = caches_.names.find(name);
+        if (id != none && caches_.inSequence.get(id)) ++found;
+      });
+      meter_.charge(cost::scanned(2 * out.size()) + cost::lookups(lookedUp), by);
+      if (found != live_) return false;
+    }
+    together_ = std::move(out);
+    return true;
   }
 
-  /// For each applied fill-in, from the last: the applied fill-in that fills each placeholder of its
+  /// For each applied fill-in, from the last: the applied fill-in that fills each name of its
   /// content (the first of that name applied after it), the length of its filled content, the
   /// applied fill-in whose content stands for it (itself, unless its content is one placeholder and
-  /// empty text around it).
-  void resolve() {
+  /// empty text around it). Leaves in `next` the first applied fill-in of each name.
+  void resolve(const TextFillIn& by) {
     resolved_.assign(resolvedCount_, none);
     written_.assign(applied_.size(), notWritten);
-    std::vector<std::uint32_t> next(names_.size(), none);
+    Scratch<std::uint32_t>& next = caches_.next;
+    next.forget();
+    std::uint64_t slots = 0;
     for (std::size_t i = applied_.size(); i-- > 0;) {
       Applied& a = applied_[i];
-      const Content& c = contents_[a.content];
+      const Content& c = caches_.contents[a.content];
       std::uint64_t size = c.literalBytes;
-      std::size_t nonEmpty = c.literalBytes > 0 ? 2 : 0;  // text around the placeholders: no stand-in
+      std::uint64_t nonEmpty = c.literalBytes > 0 ? 2 : 0;  // text around the placeholders: no stand-in
       std::uint32_t only = none;
-      for (std::size_t j = 0; j < c.tokens.size(); ++j) {
-        const std::uint32_t by = next[c.tokens[j].name];
-        resolved_[a.firstResolved + j] = by;
-        const std::uint64_t length = by == none ? names_.placeholderLength(c.tokens[j].name) : applied_[by].size;
-        size += length;
+      for (std::size_t j = 0; j < c.slots.size(); ++j) {
+        const Slot& s = c.slots[j];
+        const std::uint32_t filler = next.get(s.name);
+        resolved_[a.firstResolved + j] = filler;
+        const std::uint64_t length = filler == none ? caches_.names.placeholderLength(s.name) : applied_[filler].size;
+        size += s.count * length;
         if (length > 0) {
-          ++nonEmpty;
-          only = by;
+          nonEmpty += s.count;
+          only = filler;
         }
       }
+      slots += c.slots.size();
       a.size = size;
       a.stands = nonEmpty == 1 && only != none ? applied_[only].stands : static_cast<std::uint32_t>(i);
-      next[a.name] = static_cast<std::uint32_t>(i);
+      next.at(a.name) = static_cast<std::uint32_t>(i);
     }
-    first_ = std::move(next);
+    meter_.charge(cost::name * slots, by);
   }
 
-  /// Appends the filled content of the applied fill-in `by`, without recursion: a stack of the
-  /// contents being written. A content written before is copied from where it was written, so each
-  /// content's placeholders are gone through once, and the rest is copying bytes.
-  void expandInto(std::uint32_t by, std::string& out) {
+  /// Appends the filled content of the applied fill-in `filler`, without recursion: a stack of the
+  /// contents being written. A content written before is copied from where it was written, or from
+  /// where it was kept for the texts after, so each content's placeholders are gone through once,
+  /// and the rest is copying bytes.
+  void expandInto(std::uint32_t filler, std::string& out) {
     const auto enter = [&](std::uint32_t applied) {
       const std::uint32_t stands = applied_[applied].stands;
       const std::uint64_t size = applied_[stands].size;
       if (size == 0) return;
-      if (written_[stands] != notWritten) out.append(out, written_[stands], size);
-      else stack_.push_back(Frame{stands, 0, 0, out.size()});
+      if (written_[stands] != notWritten) {
+        out.append(out, written_[stands], size);
+        return;
+      }
+      std::optional<FilledKey> key = keyOf(stands);
+      if (key) {
+        if (auto kept = caches_.filled.find(*key); kept != caches_.filled.end() && kept->second.size() == size) {
+          written_[stands] = out.size();
+          out.append(kept->second);
+          return;
+        }
+      }
+      stack_.push_back(Frame{stands, 0, 0, out.size(), key.has_value()});
     };
-    enter(by);
+    enter(filler);
     while (!stack_.empty()) {
       const Frame f = stack_.back();
-      const Content& c = contents_[applied_[f.applied].content];
+      const Content& c = caches_.contents[applied_[f.applied].content];
       if (f.token == c.tokens.size()) {
         out.append(c.text, f.from);
         written_[f.applied] = f.begin;
+        meter_.charge(cost::token * c.tokens.size(), *applied_[f.applied].fill);
+        if (f.keep) keep(f.applied, std::string_view(out).substr(f.begin));
         stack_.pop_back();
         continue;
       }
       const Token& t = c.tokens[f.token];
-      const std::size_t end = t.start + names_.placeholderLength(t.name);
-      out.append(c.text, f.from, t.start - f.from);
+      const std::size_t start = f.from + t.gap;
+      const std::size_t end = start + caches_.names.placeholderLength(c.slots[t.slot].name);
+      out.append(c.text, f.from, start - f.from);
       stack_.back().token = f.token + 1;
       stack_.back().from = end;
-      const std::uint32_t filledBy = resolved_[applied_[f.applied].firstResolved + f.token];
-      if (filledBy == none) out.append(c.text, t.start, end - t.start);
+      const std::uint32_t filledBy = resolved_[applied_[f.applied].firstResolved + t.slot];
+      if (filledBy == none) out.append(c.text, start, end - start);
       else enter(filledBy);
     }
+  }
+
+  /// The key under which the filled content of the applied fill-in `applied` is kept for the texts
+  /// after, when it is worth keeping.
+  std::optional<FilledKey> keyOf(std::uint32_t applied) {
+    const Applied& a = applied_[applied];
+    if (caches_.contents[a.content].tokens.size() < minKeptTokens || a.size > maxFilledBytes - caches_.filledBytes)
+      return std::nullopt;
+    return FilledKey{a.content, caches_.idOf(seq_), a.at, followedTo_};
+  }
+
+  /// Keeps `filled`, the filled content of the applied fill-in `applied`, for the texts after.
+  void keep(std::uint32_t applied, std::string_view filled) {
+    const std::optional<FilledKey> key = keyOf(applied);
+    if (!key) return;
+    if (caches_.filled.try_emplace(*key, filled).second) caches_.filledBytes += filled.size();
   }
 
   /// A content being written.
@@ -478,138 +834,193 @@ class Expansion {
     std::uint32_t token;  // the next placeholder of its content
     std::size_t from;     // where the text still to be written begins
     std::size_t begin;    // where its filled content begins in the result
+    bool keep;            // whether it is kept for the texts after once written
   };
   static constexpr std::size_t notWritten = std::numeric_limits<std::size_t>::max();
 
-  /// Where a content is stored: the same bytes are the same content.
-  struct Where {
-    const char* data;
-    std::size_t size;
-    friend bool operator==(const Where&, const Where&) = default;
-  };
-  struct WhereHash {
-    std::size_t operator()(const Where& w) const {
-      return std::hash<const char*>{}(w.data) ^ (std::hash<std::size_t>{}(w.size) * 31);
-    }
-  };
-
-  const SequenceNames& names_;
-  std::string_view text_;
-  std::vector<Token> main_;          // the text's own placeholders of the sequence
-  bool framed_;                      // whether its marks and those of the contents inserted are all in placeholders
-  std::vector<std::uint64_t> count_; // per name: its placeholders in the text as it would stand
-  std::uint64_t live_;               // all placeholders of the sequence in it
-  std::uint64_t size_ = 0;           // the length of the text after the fill-ins applied
+  TextFiller::Caches& caches_;
+  Sequence& seq_;
+  WorkMeter& meter_;
+  bool tooLong_ = false;
+  Content main_;                        // the text's own placeholders
+  bool framed_ = true;                  // whether the text and the contents inserted are framed
+  std::uint64_t live_ = 0;              // all placeholders of the sequence's names in the text as it would stand
+  std::uint64_t size_ = 0;              // the length of the text after the fill-ins applied
+  std::uint64_t followedTo_ = 0;        // the position up to which fill-ins were followed
   const TextFillIn* culprit_ = nullptr;
   Cursor stoppedAt_;
-  std::vector<Content> contents_;
-  std::unordered_map<Where, std::uint32_t, WhereHash> contentNumbers_;
   std::vector<Applied> applied_;
   std::size_t resolvedCount_ = 0;
-  std::vector<std::uint32_t> resolved_;  // per placeholder of an applied content: the applied fill-in that fills it
-  std::vector<std::uint32_t> first_;     // per name: the first applied fill-in of that name
+  std::vector<std::uint32_t> resolved_;  // per name of an applied content: the applied fill-in that fills it
   std::vector<Frame> stack_;             // room for expandInto
   std::vector<std::size_t> written_;     // per applied fill-in: where its filled content was written first
+  std::optional<std::string> together_;  // the text put together, until a fill-in is applied
 };
 
 /// `text` with every occurrence of the placeholder of `fill` replaced by its content, held to what
 /// `budget` has left, the work charged to `meter`.
 std::string replacePlaceholder(const TextFillIn& fill, const std::string& placeholder, const std::string& text,
                                const FillBudget& budget, WorkMeter& meter) {
-  meter.charge(2 * text.size() + placeholder.size(), fill);  // found, then replaced
-  std::optional<std::string> replaced = replaceAllWithin(budget.left, placeholder, fill._tx_content, text);
+  SearchWork work;
+  std::optional<std::string> replaced = replaceAllWithin(budget.left, placeholder, fill._tx_content, text, &work);
+  meter.charge(cost::searched(work) + cost::written(replaced ? replaced->size() : 0), fill);
   if (!replaced) throw overBudget(budget, &fill);
-  meter.charge(replaced->size(), fill);
   return std::move(*replaced);
 }
 
-/// Whether `text` holds the placeholder of `fill`, a name that is not plain: searched for.
-bool holdsOddPlaceholder(const TextFillIn& fill, const std::string& placeholder, const std::string& text, WorkMeter& meter) {
-  meter.charge(1 + text.size() + placeholder.size(), fill);
-  return Needle(placeholder).findIn(text) != std::string::npos;
+/// Whether `text` holds `placeholder`, that of `fill`: searched for.
+bool holdsPlaceholder(const TextFillIn& fill, const std::string& placeholder, const std::string& text, WorkMeter& meter) {
+  SearchWork work;
+  const bool holds = Needle(placeholder).findIn(text, 0, work) != std::string::npos;
+  meter.charge(cost::searched(work), fill);
+  return holds;
+}
+
+/// Counts into `count` the placeholders of the sequence's names in `text`, charged to `by`, and
+/// gives how many there are.
+std::uint64_t countPlaceholders(std::string_view text, TextFiller::Caches& caches, const TextFillIn& by, WorkMeter& meter) {
+  caches.count.forget();
+  std::uint64_t found = 0, lookedUp = 0;
+  forEachPlainPlaceholder(text, [&](std::size_t, std::string_view name) {
+    ++lookedUp;
+    if (const std::uint32_t id = caches.names.find(name); id != none && caches.inSequence.get(id)) {
+      ++caches.count.at(id);
+      ++found;
+    }
+  });
+  meter.charge(cost::scanned(2 * text.size()) + cost::lookups(lookedUp), by);
+  return found;
 }
 
 /// The fill-ins from `from` on applied one after another, each replacing every occurrence of its
-/// placeholder in the text as it stands, each text on the way held to what `budget` has left. A
-/// fill-in whose placeholder the text does not hold costs one unit of work: the placeholders of
-/// plain names are counted whenever the text changes; a name that is not plain is searched for.
-std::string fillOneAfterAnother(const FillInSequence& fills, const SequenceNames& names, Cursor from, std::string text,
-                                const FillBudget& budget, WorkMeter& meter) {
-  std::vector<std::uint64_t> count(names.size());
-  std::uint64_t live = countPlaceholders(text, names, count).first;
-  forEachFrom(fills, names, from, [&](const TextFillIn& fill, std::uint32_t name, Cursor) {
-    if (names.allPlain() && live == 0) return false;
-    meter.charge(1, fill);
-    if (names.plain(name) && count[name] == 0) return true;
-    const std::string placeholder = names.placeholder(name);
-    if (!names.plain(name) && !holdsOddPlaceholder(fill, placeholder, text, meter)) return true;
+/// placeholder in the text as it stands, each text on the way held to what `budget` has left. The
+/// placeholders of the sequence's plain names are counted, so that a fill-in whose placeholder the
+/// text does not hold costs nothing; once a fill-in has changed the text, each fill-in is searched
+/// for instead, until those searches have cost as much as counting again.
+std::string fillOneAfterAnother(TextFiller::Caches& caches, const Sequence& seq, Cursor from, std::string text,
+                                WorkMeter& meter) {
+  FillBudget& budget = caches.budget;
+  bool counted = false;
+  std::uint64_t live = 0, countCost = 0, searchedSince = 0;
+  const auto recount = [&](const TextFillIn& by) {
+    const std::uint64_t before = budget.workLeft;
+    live = countPlaceholders(text, caches, by, meter);
+    countCost = before - budget.workLeft;
+    counted = true;
+    searchedSince = 0;
+  };
+  recount(fillInAt(seq, from));
+  forEachFrom(seq, from, [&](const TextFillIn& fill, std::uint32_t name, Cursor) {
+    if (counted && !seq.anyOdd && live == 0) return false;
+    meter.charge(cost::fillIn, fill);
+    const bool plain = caches.names.plain(name);
+    if (counted && plain && caches.count.get(name) == 0) return true;
+    const std::string placeholder = caches.names.placeholder(name);
+    if (!counted || !plain) {
+      const std::uint64_t before = budget.workLeft;
+      const bool holds = holdsPlaceholder(fill, placeholder, text, meter);
+      searchedSince += before - budget.workLeft;
+      if (!holds) {
+        if (!counted && searchedSince >= countCost) recount(fill);
+        return true;
+      }
+    }
     text = replacePlaceholder(fill, placeholder, text, budget, meter);
-    const auto [found, lookedUp] = countPlaceholders(text, names, count);
-    meter.charge(text.size() + lookupUnits * lookedUp, fill);
-    live = found;
+    counted = false;
+    searchedSince = 0;
     return true;
   });
   return text;
 }
 
-/// `text`, which holds "${", filled from `fills` within `budget`. The fill-ins with plain names are
-/// followed by expansion, up to each fill-in whose name is not plain, which is applied to the whole
-/// text put together; where an expansion cannot be sure of its result, the fill-ins from where it
-/// began are applied one after another.
-std::string fillHoldingPlaceholders(const FillInSequence& fills, std::string text, FillBudget& budget) {
-  WorkMeter meter(budget);
-  const SequenceNames names(fills, meter);
+/// `text`, which holds "${", filled from `seq` within the budget of `caches`. The fill-ins are
+/// followed by expansion, up to each fill-in whose name is not plain and whose placeholder the text
+/// holds, which is applied to the whole text put together; where an expansion cannot be sure of
+/// its result, the fill-ins from where it began are applied one after another.
+std::string fillHoldingPlaceholders(TextFiller::Caches& caches, Sequence& seq, std::string text, WorkMeter& meter) {
   for (Cursor from;;) {
     std::optional<std::string> filled;
     Cursor odd;
     {
-      Expansion expansion(names, text);
-      switch (expansion.follow(fills, from, budget.left, meter)) {
+      const TextFillIn& first = fillInAt(seq, from);
+      Expansion expansion(caches, seq, text, first, meter);
+      switch (expansion.follow(from, caches.budget.left)) {
         case ExpansionEnd::followed:
-          if ((filled = expansion.result())) return std::move(*filled);
+          if ((filled = expansion.result(first))) return std::move(*filled);
           break;
         case ExpansionEnd::odd:
           odd = expansion.stoppedAt();
-          if (!expansion.appliedAny()) {
-            filled = std::move(text);  // nothing applied: the text stands as it was
-          } else if ((filled = expansion.result())) {
-            meter.charge(filled->size(), fills.runs()[odd.run][odd.index]);  // put together for it
-          }
+          filled = expansion.result(fillInAt(seq, odd));
           break;
         case ExpansionEnd::tooLarge:
-          // Exactly where the fill-ins applied one after another pass the limit, unless the text on
-          // the way held a placeholder that they would have filled and the counts do not know of.
-          if (expansion.exact()) throw overBudget(budget, expansion.culprit());
+          // Exactly where the fill-ins applied one after another pass the limit, when the counts know
+          // every placeholder; otherwise the fill-ins applied one after another find where.
+          if (expansion.framed()) throw overBudget(caches.budget, expansion.culprit());
           break;
         case ExpansionEnd::unsure:
           break;
       }
     }
-    if (!filled) return fillOneAfterAnother(fills, names, from, std::move(text), budget, meter);
+    if (!filled) return fillOneAfterAnother(caches, seq, from, std::move(text), meter);
     text = std::move(*filled);
-    // The fill-in whose name is not plain, and those right after it, each on the whole text.
+    // The fill-in whose placeholder the text holds, and those right after it whose names are not
+    // plain, each on the whole text.
     from = odd;
-    forEachFrom(fills, names, odd, [&](const TextFillIn& fill, std::uint32_t name, Cursor at) {
+    bool more = false;
+    forEachFrom(seq, odd, [&](const TextFillIn& fill, std::uint32_t name, Cursor at) {
       from = at;
-      if (names.plain(name)) return false;
-      meter.charge(1, fill);
-      const std::string placeholder = names.placeholder(name);
-      if (holdsOddPlaceholder(fill, placeholder, text, meter)) text = replacePlaceholder(fill, placeholder, text, budget, meter);
-      from = Cursor{at.run, at.index + 1};
+      if (caches.names.plain(name)) {
+        more = true;
+        return false;
+      }
+      meter.charge(cost::fillIn, fill);
+      const std::string placeholder = caches.names.placeholder(name);
+      if (holdsPlaceholder(fill, placeholder, text, meter))
+        text = replacePlaceholder(fill, placeholder, text, caches.budget, meter);
       return true;
     });
+    if (!more) return text;
   }
 }
 
 }  // namespace
 
-std::string fillPlaceholders(const FillInSequence& fills, std::string text, FillBudget& budget) {
-  if (fills.empty()) return text;  // nothing is filled: the text is the drawing's own
+TextFiller::TextFiller(FillBudget budget) : caches_(std::make_unique<Caches>(std::move(budget))) {}
+TextFiller::~TextFiller() = default;
+TextFiller::TextFiller(TextFiller&&) noexcept = default;
+TextFiller& TextFiller::operator=(TextFiller&&) noexcept = default;
+
+const FillBudget& TextFiller::budget() const { return caches_->budget; }
+
+void TextFiller::expect(const FillInSequence& fills) {
+  if (fills.empty()) return;
+  WorkMeter meter(caches_->budget);
+  for (const FillInSequence::Run& run : fills.runs()) caches_->namesOf(run, meter);
+}
+
+std::string TextFiller::fill(const FillInSequence& fills, std::string text) {
+  // Every placeholder begins with "${": a text without one is the drawing's own, whatever the names.
+  if (fills.empty() || text.find("${") == std::string::npos) return text;
+  FillBudget& budget = caches_->budget;
   if (text.size() > budget.left) throw overBudget(budget, nullptr);
-  // Every placeholder begins with "${": a text without one holds none, whatever the names.
-  if (text.find("${") != std::string::npos) text = fillHoldingPlaceholders(fills, std::move(text), budget);
+  WorkMeter meter(budget);
+  Sequence seq = caches_->sequenceOf(fills, meter);
+  text = fillHoldingPlaceholders(*caches_, seq, std::move(text), meter);
   budget.left -= text.size();
   return text;
+}
+
+std::string fillPlaceholders(const FillInSequence& fills, std::string text, FillBudget& budget) {
+  TextFiller filler(budget);
+  std::string filled;
+  try {
+    filled = filler.fill(fills, std::move(text));
+  } catch (...) {
+    budget = filler.budget();
+    throw;
+  }
+  budget = filler.budget();
+  return filled;
 }
 
 std::string substituteFillIns(const std::vector<TextFillIn>& fills, std::string text, FillBudget& budget) {

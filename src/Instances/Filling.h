@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,19 +13,18 @@
 
 namespace bp {
 
-/// The most bytes that the filled texts of one drawing may hold together (256 MiB), far above what
-/// any story needs. A fill-in's content is searched again for the placeholders of the fill-ins
-/// after it, so fill-ins that hold each other's placeholders multiply; the ceiling stops that long
-/// before memory runs out.
-inline constexpr std::size_t maxFilledBytes = std::size_t{256} << 20;
+/// How many bytes the filled texts of one drawing may hold beyond the bytes that the run read (the
+/// drawing and its linked files): 256 MiB. A fill-in's content is searched again for the
+/// placeholders of the fill-ins after it, so fill-ins that hold each other's placeholders multiply;
+/// the ceiling stops that long before memory runs out, and never refuses a drawing for its size.
+inline constexpr std::size_t maxFilledGrowth = std::size_t{256} << 20;
 
-/// The most work that filling the texts of one drawing may do (2^31 units), far above what any
-/// story needs: each fill-in of a text that holds a placeholder is a unit, each one tried on it
-/// another; the content of a fill-in that fills a placeholder counts its bytes and its
-/// placeholders; and where fill-ins are applied to the whole text, each byte searched or written
-/// counts, and each placeholder looked up counts as many bytes. It bounds the time that fill-ins
-/// applied to each other's texts can take.
-inline constexpr std::uint64_t maxFillingWork = std::uint64_t{1} << 31;
+/// The work that filling the texts of any drawing may do (2^31 units of about a nanosecond each:
+/// a few seconds), far above what a story needs.
+inline constexpr std::uint64_t baseFillingWork = std::uint64_t{1} << 32;
+/// The work that filling may do beside, for each byte the run read: a drawing ten times larger may
+/// do ten times the work.
+inline constexpr std::uint64_t fillingWorkPerByteRead = 16;
 
 /// What the filled texts of one drawing may still hold, and the work their filling may still do.
 struct FillBudget {
@@ -36,16 +36,46 @@ struct FillBudget {
 };
 
 /// The budget of the filled texts of the drawing named `drawing`: `total` bytes and `work` units.
-FillBudget fillBudget(std::string drawing, std::size_t total = maxFilledBytes, std::uint64_t work = maxFillingWork);
+FillBudget fillBudget(std::string drawing, std::size_t total, std::uint64_t work = baseFillingWork);
+/// The budget of a run that read `bytesRead` bytes (the drawing and its linked files): the ceiling
+/// `maxFilledGrowth` beyond them, and the work `baseFillingWork` and `fillingWorkPerByteRead` give.
+FillBudget fillBudgetFor(std::string drawing, std::uint64_t bytesRead);
 /// A budget that never runs out.
 FillBudget unlimitedFillBudget();
 
-/// `text` with the placeholder of each fill-in, front to back, replaced by its content, the text
-/// each fill-in inserts searched for the placeholders of those after it: what the fill-ins applied
-/// one after another give. With fill-ins, the filled text is taken from `budget`: a Failure naming
-/// the drawing and the fill-in is thrown when a text on the way would be larger than what is left
-/// (before that text is built, and exactly where the fill-ins applied one after another would pass
-/// it), or when the filling would do more work than is left.
+/// Fills the texts of one drawing, one after another, from one budget. What the texts share is
+/// worked out once for all of them: the placeholders of a fill-in's content, the names of a stored
+/// list of fill-ins, and a content filled by the same fill-ins after it. The records and contents
+/// of the fill-ins it is given must outlive it, unchanged.
+class TextFiller {
+ public:
+  /// A filler taking the filled texts from `budget`.
+  explicit TextFiller(FillBudget budget);
+  ~TextFiller();
+  TextFiller(TextFiller&&) noexcept;
+  TextFiller& operator=(TextFiller&&) noexcept;
+
+  /// `text` with the placeholder of each fill-in, front to back, replaced by its content, the text
+  /// each fill-in inserts searched for the placeholders of those after it: what the fill-ins applied
+  /// one after another give. A text with fill-ins and a placeholder is taken from the budget: a
+  /// Failure naming the drawing and the fill-in is thrown when a text on the way would be larger
+  /// than what is left (before that text is built, and exactly where the fill-ins applied one after
+  /// another would pass it), or when the filling would do more work than is left.
+  std::string fill(const FillInSequence& fills, std::string text);
+  /// Numbers the names of `fills` ahead of the texts, so that the placeholders of a content are
+  /// found once for all the texts that insert it: before the texts, give it every fill-in they may have.
+  void expect(const FillInSequence& fills);
+  /// What is left of the budget.
+  const FillBudget& budget() const;
+
+  /// What the texts share, and room for filling one of them.
+  struct Caches;
+
+ private:
+  std::unique_ptr<Caches> caches_;
+};
+
+/// `TextFiller::fill` of one text, from `budget`.
 std::string fillPlaceholders(const FillInSequence& fills, std::string text, FillBudget& budget);
 /// `fillPlaceholders` with the fill-ins of a list.
 std::string substituteFillIns(const std::vector<TextFillIn>& fills, std::string text, FillBudget& budget);

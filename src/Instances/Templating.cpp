@@ -12,6 +12,10 @@ std::string unescapeAndFill(const Meaningfull& node, const FillInSequence& fills
   return fillPlaceholders(fills, unescapedContent(node), budget);
 }
 
+std::string unescapeAndFill(const Meaningfull& node, const FillInSequence& fills, TextFiller& filler) {
+  return filler.fill(fills, unescapedContent(node));
+}
+
 std::string unescapeAndFill(const Meaningfull& node, const std::vector<TextFillIn>& fills, FillBudget& budget) {
   return unescapeAndFill(node, FillInSequence(fills), budget);
 }

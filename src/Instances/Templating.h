@@ -25,6 +25,9 @@ namespace bp {
 /// The node's displayable text with "&gt;" and "&lt;" restored and its placeholders filled from
 /// `fills`, taken from `budget` as `fillPlaceholders` does.
 std::string unescapeAndFill(const Meaningfull& node, const FillInSequence& fills, FillBudget& budget);
+/// The node's displayable text with "&gt;" and "&lt;" restored and its placeholders filled from
+/// `fills` by `filler`.
+std::string unescapeAndFill(const Meaningfull& node, const FillInSequence& fills, TextFiller& filler);
 /// `unescapeAndFill` with the fill-ins of a list.
 std::string unescapeAndFill(const Meaningfull& node, const std::vector<TextFillIn>& fills, FillBudget& budget);
 /// The node's displayable text with "&gt;" and "&lt;" restored.

@@ -15,6 +15,11 @@ Needle::Needle(std::string_view needle) : needle_(needle), border_(needle.size()
 }
 
 std::size_t Needle::findIn(std::string_view text, std::size_t from) const {
+  SearchWork ignored;
+  return findIn(text, from, ignored);
+}
+
+std::size_t Needle::findIn(std::string_view text, std::size_t from, SearchWork& work) const {
   const std::size_t m = needle_.size();
   if (m == 0 || from > text.size() || text.size() - from < m) return std::string_view::npos;
   const char* const data = text.data();
@@ -25,9 +30,12 @@ std::size_t Needle::findIn(std::string_view text, std::size_t from) const {
       // Nothing is half matched: the next candidate starts at the next copy of the first byte.
       if (n - i < m) return std::string_view::npos;
       const void* first = std::memchr(data + i, needle_[0], n - i - m + 1);
+      const std::size_t at = first ? static_cast<std::size_t>(static_cast<const char*>(first) - data) : n;
+      work.skipped += at - i;
       if (!first) return std::string_view::npos;
-      i = static_cast<std::size_t>(static_cast<const char*>(first) - data);
+      i = at;
     }
+    ++work.compared;
     while (matched > 0 && data[i] != needle_[matched]) matched = border_[matched - 1];
     if (data[i] == needle_[matched] && ++matched == m) return i + 1 - m;
   }
@@ -44,17 +52,20 @@ std::size_t occurrences(std::string_view needle, std::string_view text) {
 }
 
 std::optional<std::string> replaceAllWithin(std::size_t limit, std::string_view needle, std::string_view replacement,
-                                            std::string_view text) {
+                                            std::string_view text, SearchWork* work) {
   if (needle.empty()) {  // no needle built here is empty
     if (text.size() > limit) return std::nullopt;
     return std::string(text);
   }
-  const Needle search(needle);
+  const Needle needleOf(needle);
+  SearchWork ignored;
+  SearchWork& read = work ? *work : ignored;
+  const auto search = [&](std::size_t from) { return needleOf.findIn(text, from, read); };
   // The result's length, known before it is built; a growing text stops being counted once it is too long.
   const std::size_t growth = replacement.size() > needle.size() ? replacement.size() - needle.size() : 0;
   const std::size_t shrink = needle.size() - std::min(needle.size(), replacement.size());
   std::size_t size = text.size();
-  for (std::size_t at = search.findIn(text); at != std::string_view::npos; at = search.findIn(text, at + needle.size())) {
+  for (std::size_t at = search(0); at != std::string_view::npos; at = search(at + needle.size())) {
     if (growth > limit - std::min(limit, size)) return std::nullopt;
     size = size + growth - shrink;
   }
@@ -62,7 +73,7 @@ std::optional<std::string> replaceAllWithin(std::size_t limit, std::string_view 
   std::string out;
   out.reserve(size);
   std::size_t from = 0;
-  for (std::size_t at = search.findIn(text); at != std::string_view::npos; at = search.findIn(text, from)) {
+  for (std::size_t at = search(0); at != std::string_view::npos; at = search(from)) {
     out.append(text, from, at - from);
     out.append(replacement);
     from = at + needle.size();

@@ -10,6 +10,13 @@
 
 namespace bp {
 
+/// What searches read: the bytes skipped over on the way to the needle's first byte, and the bytes
+/// compared one by one. Skipping runs many times faster than comparing.
+struct SearchWork {
+  std::uint64_t skipped = 0;
+  std::uint64_t compared = 0;
+};
+
 /// A non-empty text searched for in other texts. A search takes time linear in the part of the
 /// text it reads, whatever the two hold: the needle's borders are worked out once (Knuth, Morris
 /// and Pratt), and a search skips ahead to the needle's first byte where nothing is half matched.
@@ -20,6 +27,8 @@ class Needle {
 
   /// Where the needle first stands in `text` from `from` on, or npos.
   std::size_t findIn(std::string_view text, std::size_t from = 0) const;
+  /// `findIn`, adding what the search read to `work`.
+  std::size_t findIn(std::string_view text, std::size_t from, SearchWork& work) const;
   /// The needle's length.
   std::size_t size() const { return needle_.size(); }
 
@@ -30,9 +39,9 @@ class Needle {
 
 /// `text` with every occurrence of the non-empty `needle` replaced by `replacement`, occurrences
 /// found left to right without overlap before any is replaced; nothing, and nothing built, when the
-/// result would be longer than `limit` bytes.
+/// result would be longer than `limit` bytes. What the searches read is added to `work`, when given.
 std::optional<std::string> replaceAllWithin(std::size_t limit, std::string_view needle, std::string_view replacement,
-                                            std::string_view text);
+                                            std::string_view text, SearchWork* work = nullptr);
 /// `text` with every occurrence of the non-empty `needle` replaced by `replacement`, occurrences
 /// found left to right without overlap before any is replaced.
 std::string replaceAll(std::string_view needle, std::string_view replacement, std::string_view text);

@@ -130,13 +130,14 @@ void convertSelectedShapes(SelectedShapes selected, const doc::Document& page, c
   stages.run(insertAllShapes(shapes), nodes);
   stages.ended("insert shapes");
   NodeMap<TextFillIn> loaded = textFillInMap(loadTextFillInMap(nodes._textFillIn, sinks.out, sinks.loadFillIn));
+  const std::uint64_t bytesRead = selected.drawingBytes + linkedTextBytes(loaded);
   stages.ended("load linked fill-ins");
   auto [unified, rewritten] = gotoStage(*shapes, nodes);
   nodes = processingNodeMaps(std::move(nodes), mergedGotoMap(std::move(unified)), std::move(loaded),
                              ConnectionList(std::move(rewritten)));
   stages.ended("unify gotos");
 
-  std::vector<Meaningfull> processed = stages.run(processShapes(shapes), nodes);
+  std::vector<Meaningfull> processed = stages.run(processShapes(shapes, bytesRead), nodes);
   shapes.reset();  // the maps and the processed shapes hold all that is needed of them
   stages.ended("link shapes, fill texts");
   std::vector<std::optional<Branch>> branches;

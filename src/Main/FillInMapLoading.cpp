@@ -1,6 +1,7 @@
 #include "Main/FillInMapLoading.h"
 
 #include <memory>
+#include <unordered_set>
 
 namespace bp {
 
@@ -22,6 +23,15 @@ std::vector<std::pair<std::string, std::vector<TextFillIn>>> loadTextFillInMap(c
   pairs.reserve(map.size());
   for (const auto& [key, fillIns] : map) pairs.emplace_back(key, loadTextFillIns(fillIns, out, load));
   return pairs;
+}
+
+std::uint64_t linkedTextBytes(const NodeMap<TextFillIn>& map) {
+  std::unordered_set<const char*> counted;
+  std::uint64_t bytes = 0;
+  for (const auto& [key, fillIns] : map)
+    for (const TextFillIn& f : fillIns)
+      if (f._tx_link && !f._tx_content.empty() && counted.insert(f._tx_content.view().data()).second) bytes += f._tx_content.size();
+  return bytes;
 }
 
 NodeMap<TextFillIn> textFillInMap(std::vector<std::pair<std::string, std::vector<TextFillIn>>> pairs) {

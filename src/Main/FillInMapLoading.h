@@ -1,6 +1,7 @@
 #pragma once
 // Loading the linked files of all text fill-ins, in key order.
 
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -29,6 +30,10 @@ std::vector<std::pair<std::string, std::vector<TextFillIn>>> loadTextFillInMap(c
 /// The fill-ins loaded by `load` in order, each finished before the next begins.
 std::vector<TextFillIn> loadTextFillIns(const FrontList<TextFillIn>& fillIns, std::ostream& out,
                                         const FillInLoader& load = linkedFilesLoader());
+
+/// The bytes of the texts that the fill-ins of `map` took from linked files, each text once however
+/// many fill-ins share it.
+std::uint64_t linkedTextBytes(const NodeMap<TextFillIn>& map);
 
 /// The map of the loaded pairs.
 NodeMap<TextFillIn> textFillInMap(std::vector<std::pair<std::string, std::vector<TextFillIn>>> pairs);

@@ -1,6 +1,7 @@
 #include "assembly/Linking.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,10 +92,10 @@ NodeStructure<Meaningfull> linkNodeByConnectors(ConnectionList connectors, Meani
       });
 }
 
-NodeStructure<std::vector<Meaningfull>> processShapes(SharedShapes shapes) {
+NodeStructure<std::vector<Meaningfull>> processShapes(SharedShapes shapes, std::uint64_t bytesRead) {
   // Linking never changes the node maps (a reaction updates the linked node alone), so all shapes
   // are linked first, each in place against an index of the same maps, and then filled from them.
-  return NodeStructure<std::vector<Meaningfull>>([shapes = std::move(shapes)](const TolvarConfig& s, MeaningfullNodes c) {
+  return NodeStructure<std::vector<Meaningfull>>([shapes = std::move(shapes), bytesRead](const TolvarConfig& s, MeaningfullNodes c) {
     std::vector<Meaningfull> processed;
     processed.reserve(shapes->size());
     const StoredById stored(c);
@@ -105,19 +106,30 @@ NodeStructure<std::vector<Meaningfull>> processShapes(SharedShapes shapes) {
       processed.push_back(std::move(linked));
     }
     // All filled texts of the drawing together are bounded, each checked before it is built.
-    FillBudget budget = fillBudget(s._inputFile);
+    TextFiller filler(fillBudgetFor(s._inputFile, bytesRead));
+    FillInSequence everyFillIn;
+    for (const auto& [id, fillIns] : c._textFillIn) everyFillIn.append(fillIns);
+    filler.expect(everyFillIn);
     for (Meaningfull& node : processed) {
-      std::string filled = unescapeAndFill(node, fillInSequenceFor(getTextFillinReferences(node), c), budget);
+      // A text without the start of a placeholder is only unescaped.
+      if (contentView(node).find("${") == std::string_view::npos) {
+        if (contentView(node).find('&') == std::string_view::npos) continue;
+        std::string unescaped = unescapedContent(node);
+        node = setContent(std::move(unescaped), std::move(node));
+        continue;
+      }
+      std::string filled = unescapeAndFill(node, fillInSequenceFor(getTextFillinReferences(node), c), filler);
       node = setContent(std::move(filled), std::move(node));
     }
     return Outcome<std::vector<Meaningfull>>{std::move(processed), std::move(c), Log{}};
   });
 }
 
-NodeStructure<std::vector<Meaningfull>> processShapes(std::vector<Meaningfull> shapes) {
-  return processShapes(std::make_shared<const std::vector<Meaningfull>>(std::move(shapes)));
+NodeStructure<std::vector<Meaningfull>> processShapes(std::vector<Meaningfull> shapes, std::uint64_t bytesRead) {
+  return processShapes(std::make_shared<const std::vector<Meaningfull>>(std::move(shapes)), bytesRead);
 }
 
 NodeStructure<Unit> insertProcessedShapes(std::vector<Meaningfull> processed) { return insertAllShapes(std::move(processed)); }
 
 }  // namespace bp
+

@@ -1,6 +1,7 @@
 #pragma once
 // Inserting the shapes into the node maps, and linking each to the nodes its connectors reach.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,11 +17,12 @@ NodeStructure<Unit> insertAllShapes(SharedShapes shapes);
 /// `insertAllShapes` of shapes held by the step alone.
 NodeStructure<Unit> insertAllShapes(std::vector<Meaningfull> shapes);
 
-/// Links every shape in order, each on the node maps the one before left, and fills its text;
-/// yields the processed shapes.
-NodeStructure<std::vector<Meaningfull>> processShapes(SharedShapes shapes);
+/// Links every shape in order, each on the node maps the one before left, and fills its text within
+/// the bounds of a run that read `bytesRead` bytes (the drawing and its linked files); yields the
+/// processed shapes.
+NodeStructure<std::vector<Meaningfull>> processShapes(SharedShapes shapes, std::uint64_t bytesRead = 0);
 /// `processShapes` of shapes held by the step alone.
-NodeStructure<std::vector<Meaningfull>> processShapes(std::vector<Meaningfull> shapes);
+NodeStructure<std::vector<Meaningfull>> processShapes(std::vector<Meaningfull> shapes, std::uint64_t bytesRead = 0);
 
 /// A branch node, goto or alternative-content node linked over every connection that touches it.
 NodeStructure<Meaningfull> linkNodeByConnectors(ConnectionList connectors, Meaningfull node);

@@ -101,11 +101,12 @@ std::optional<SelectedShapes> readSelectedShapes(std::string bytes, const std::s
     take(node);
     walk.below(node, take);
   };
+  const std::uint64_t size = bytes.size();
   const bool parsed = std::holds_alternative<doc::Document>(parseDrawing(bytes, source, sink));
   std::string().swap(bytes);  // all that is needed of them has been taken
   if (!parsed) return std::nullopt;
   std::vector<Meaningfull> shapes = touchedShapes(std::move(candidates), connections);
-  return SelectedShapes{std::move(shapes), std::move(connections)};
+  return SelectedShapes{std::move(shapes), std::move(connections), size};
 }
 
 }  // namespace bp

@@ -1,6 +1,7 @@
 #pragma once
 // Selecting the shapes that connectors touch, and the drawing's connections.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@ inline constexpr const char* drawIdKey = "draw:id";
 struct SelectedShapes {
   std::vector<Meaningfull> shapes;       ///< the classified shapes that connectors touch, in document order
   std::vector<Connection> connections;  ///< the drawing's connections, in document order
+  std::uint64_t drawingBytes = 0;       ///< the size of the drawing they were read from, when it is known
 };
 
 /// The drawing's connections and the shapes they touch, from its top-level nodes.
