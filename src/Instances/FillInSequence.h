@@ -15,29 +15,30 @@ namespace bp {
 /// many references name stands once in memory however often it is applied.
 class FillInSequence {
  public:
-  /// Consecutive records read from where they are stored.
+  /// Records read from where they are stored: the `period` records stored there, read over and
+  /// over, `size` in all (a list that a row of equal references names, once for each).
   struct Run {
     const TextFillIn* stored;  // the records as they are stored
-    std::size_t size;
+    std::size_t size;          // the records read, a multiple of `period`
     bool backwards;            // read from the last stored to the first (a list stored oldest first)
+    std::size_t period;        // the records stored
     /// The `k`th record of the run.
-    const TextFillIn& operator[](std::size_t k) const { return backwards ? stored[size - 1 - k] : stored[k]; }
+    const TextFillIn& operator[](std::size_t k) const {
+      const std::size_t j = k % period;
+      return backwards ? stored[period - 1 - j] : stored[j];
+    }
   };
 
   FillInSequence() = default;
   /// The records of `fills`, in their order; `fills` must outlive the sequence, unchanged.
   explicit FillInSequence(const std::vector<TextFillIn>& fills) {
-    if (!fills.empty()) runs_.push_back({fills.data(), fills.size(), false});
+    if (!fills.empty()) runs_.push_back({fills.data(), fills.size(), false, fills.size()});
   }
 
-  /// Appends the records of `list`, front to back; `list` must outlive the sequence, unchanged.
-  void append(const FrontList<TextFillIn>& list) {
-    if (!list.empty()) runs_.push_back({list.oldestFirst().data(), list.size(), true});
-  }
   /// Appends the records of `list`, front to back, `times` times over; `list` must outlive the
   /// sequence, unchanged.
-  void append(const FrontList<TextFillIn>& list, std::size_t times) {
-    for (std::size_t k = 0; k < times; ++k) append(list);
+  void append(const FrontList<TextFillIn>& list, std::size_t times = 1) {
+    if (!list.empty() && times > 0) runs_.push_back({list.oldestFirst().data(), list.size() * times, true, list.size()});
   }
 
   /// The runs, in order.

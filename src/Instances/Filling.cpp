@@ -366,23 +366,28 @@ std::uint64_t tokenizingCost(std::string_view text) { return 1 + cost::scanned(2
 
 // ---- Sequences ----
 
-/// Consecutive stored records, as one run of a sequence is read.
+/// Stored records as a run of a sequence reads them: `size` in all, the `period` stored read over and over.
 struct RunKey {
   const TextFillIn* stored;
   std::size_t size;
   bool backwards;
+  std::size_t period;
   friend bool operator==(const RunKey&, const RunKey&) = default;
 };
 
+/// The key of `run`.
+RunKey keyOf(const FillInSequence::Run& run) { return RunKey{run.stored, run.size, run.backwards, run.period}; }
+
 struct RunKeyHash {
   std::size_t operator()(const RunKey& k) const {
-    return std::hash<const void*>{}(k.stored) ^ (std::hash<std::size_t>{}(k.size) * 31) ^ (k.backwards ? 0x9e3779b9u : 0u);
+    return std::hash<const void*>{}(k.stored) ^ (std::hash<std::size_t>{}(k.size) * 31) ^
+           (std::hash<std::size_t>{}(k.period) * 0x9e3779b97f4a7c15ull) ^ (k.backwards ? 0x9e3779b9u : 0u);
   }
 };
 
-/// The names of a run's fill-ins, numbered once for every text that reads the run.
+/// The names of the fill-ins of stored records, numbered once for every text that reads them.
 struct RunNames {
-  std::vector<std::uint32_t> numbers;   // per fill-in, in the run's order
+  std::vector<std::uint32_t> numbers;   // per stored record, in the order a run reads them
   std::vector<std::uint32_t> distinct;  // the names, each once
   bool anyOdd = false;                  // some name is not plain
   bool anyFramableOdd = false;          // some name that is not plain can stand in a framed text
@@ -410,9 +415,11 @@ template <class F>
 void forEachFrom(const Sequence& seq, Cursor from, F&& f) {
   const std::vector<FillInSequence::Run>& runs = seq.fills->runs();
   for (std::size_t r = from.run; r < runs.size(); ++r) {
+    const FillInSequence::Run& run = runs[r];
     const std::vector<std::uint32_t>& numbers = seq.runs[r]->numbers;
-    for (std::size_t k = r == from.run ? from.index : 0; k < runs[r].size; ++k)
-      if (!f(runs[r][k], numbers[k], Cursor{r, k})) return;
+    const std::size_t first = r == from.run ? from.index : 0;
+    for (std::size_t k = first, j = first % run.period; k < run.size; ++k, j = j + 1 == run.period ? 0 : j + 1)
+      if (!f(run[k], numbers[j], Cursor{r, k})) return;
   }
 }
 
@@ -474,12 +481,12 @@ struct TextFiller::Caches {
 
   /// The names of the run `run`, numbered the first time it is met (its work charged to `meter`).
   const RunNames& namesOf(const FillInSequence::Run& run, WorkMeter& meter) {
-    auto [it, fresh] = runNames.try_emplace(RunKey{run.stored, run.size, run.backwards});
+    auto [it, fresh] = runNames.try_emplace(RunKey{run.stored, run.period, run.backwards, run.period});
     RunNames& r = it->second;
     if (!fresh) return r;
-    r.numbers.reserve(run.size);
+    r.numbers.reserve(run.period);
     distinctSeen.forget();
-    for (std::size_t k = 0; k < run.size; ++k) {
+    for (std::size_t k = 0; k < run.period; ++k) {
       const TextFillIn& fill = run[k];
       meter.charge(cost::newName + fill._tx_name.size(), fill);
       const std::uint32_t id = names.number(fill._tx_name);
@@ -523,7 +530,7 @@ struct TextFiller::Caches {
     if (seq.id != none) return seq.id;
     std::vector<RunKey> key;
     key.reserve(seq.fills->runs().size());
-    for (const FillInSequence::Run& run : seq.fills->runs()) key.push_back(RunKey{run.stored, run.size, run.backwards});
+    for (const FillInSequence::Run& run : seq.fills->runs()) key.push_back(keyOf(run));
     seq.id = sequences.try_emplace(std::move(key), static_cast<std::uint32_t>(sequences.size())).first->second;
     return seq.id;
   }
