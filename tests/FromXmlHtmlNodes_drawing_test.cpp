@@ -89,3 +89,9 @@ TEST(DrawingReading, TheStoryGivesTheSameSelection) {
   EXPECT_EQ(selection(parseDrawing(story, "story.fodg")), selection(doc::parseXml(story, "story.fodg")));
   EXPECT_EQ(streamedSelection(story), selection(doc::parseXml(story, "story.fodg")));
 }
+
+TEST(DrawingReading, TheSelectionKnowsHowLargeItsDrawingWas) {
+  // The bounds of filling grow with what the run read.
+  const std::string story = example("story/drawing.fodg");
+  EXPECT_EQ(readSelectedShapes(story, "d.fodg")->drawingBytes, story.size());
+}

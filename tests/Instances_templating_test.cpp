@@ -168,6 +168,58 @@ TEST(Templating, FillingGivesWhatTheFillInsAppliedInOrderGive) {
   EXPECT_EQ(substituteFillIns(many, text, unlimited), appliedInOrder(many, text));
 }
 
+TEST(Templating, TheTextsOfADrawingShareWhatIsWorkedOutOnceAndEachGetsItsOwnFilling) {
+  // One filler fills many texts from lists stored once and named by rows of references, as the
+  // texts of a drawing are: the placeholders of a content, the names of a list and a content filled
+  // by the same fill-ins after it are worked out once, and each text still gets what its fill-ins
+  // applied one after another give. Contents are shared between lists (a linked file), some long
+  // enough to be kept for the texts after, and names are sometimes met only in later lists.
+  std::mt19937 random(20270102);
+  const std::vector<std::string> names = {"a", "b", "c", "ab", "", "n$1", "a}${b", "a{"};
+  const std::vector<std::string> pieces = {"${a}", "${b}", "${c}", "${ab}", "${}", "${x}", "w", " ", "${n$1}", "$", "}"};
+  for (int drawing = 0; drawing < 200; ++drawing) {
+    const std::size_t kinds = drawing % 2 == 0 ? pieces.size() : 8;  // half the drawings without stray marks
+    const auto piecesOf = [&](std::size_t most) {
+      std::string t;
+      for (std::size_t n = random() % (most + 1); n > 0; --n) t += pieces[random() % kinds];
+      return t;
+    };
+    std::vector<SharedText> contents;
+    for (int k = 0; k < 4; ++k) contents.emplace_back(piecesOf(random() % 3 == 0 ? 200 : 4));
+    std::vector<FrontList<TextFillIn>> lists(4);
+    for (std::size_t l = 0; l < lists.size(); ++l)
+      for (std::size_t n = 1 + random() % 3; n > 0; --n)
+        lists[l].pushFront(Tx(contents[random() % contents.size()], names[random() % names.size()], "t" + std::to_string(l), std::nullopt));
+    TextFiller filler(unlimitedFillBudget());
+    if (drawing % 3 == 0) {
+      FillInSequence every;
+      for (const auto& l : lists) every.append(l);
+      filler.expect(every);
+    }
+    for (int text = 0; text < 30; ++text) {
+      FillInSequence fills;
+      std::vector<TextFillIn> inOrder;
+      for (std::size_t n = random() % 4; n > 0; --n) {
+        const FrontList<TextFillIn>& l = lists[random() % lists.size()];
+        const std::size_t times = 1 + random() % 3;
+        fills.append(l, times);
+        for (std::size_t t = 0; t < times; ++t) inOrder.insert(inOrder.end(), l.begin(), l.end());
+      }
+      const std::string own = piecesOf(6);
+      // Texts that the fill-ins multiply past a megabyte are left out.
+      std::optional<std::string> expected = own;
+      for (const TextFillIn& f : inOrder) {
+        if (expected->find("${") == std::string::npos) break;
+        expected = replaceAllWithin(1 << 20, "${" + f._tx_name + "}", f._tx_content, *expected);
+        if (!expected) break;
+      }
+      if (!expected) continue;
+      SCOPED_TRACE("drawing " + std::to_string(drawing) + " text " + std::to_string(text) + ": " + own);
+      ASSERT_TRUE(filler.fill(fills, own) == *expected);
+    }
+  }
+}
+
 /// The fill-ins applied one after another, each text on the way measured: the largest, and the
 /// fill-in whose placeholders first take a text past `limit` (none when the text itself is larger).
 /// A text without fill-ins or without "${" is the drawing's own: nothing is measured.

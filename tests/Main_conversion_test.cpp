@@ -12,6 +12,7 @@
 
 #include "FromXmlHtmlNodes/DrawingReading.h"
 #include "Main/Conversion.h"
+#include "Main/FillInMapLoading.h"
 #include "base/Failure.h"
 #include "document/Files.h"
 #include "document/Html.h"
@@ -66,6 +67,16 @@ int linesWhenEnded(const Shown& shown, const std::string& stage) {
   for (const auto& [name, lines] : shown.ended)
     if (name == stage) return lines;
   return -1;
+}
+
+TEST(Conversion, TheTextsOfLinkedFilesAreCountedOnceEach) {
+  // What the run read of linked files: each text once, however many fill-ins share it; the
+  // drawing's own texts are counted with the drawing.
+  const SharedText body(std::string(1000, 'b'));
+  NodeMap<TextFillIn> map;
+  map.emplace("t1", FrontList<TextFillIn>{Tx(body, "a", "t1", "f.html"), Tx("own", "b", "t1", std::nullopt)});
+  map.emplace("t2", FrontList<TextFillIn>{Tx(body, "c", "t2", "f.html"), Tx(SharedText(std::string(10, 'x')), "d", "t2", "g.html")});
+  EXPECT_EQ(linkedTextBytes(map), 1010u);
 }
 
 TEST(Conversion, EachStageOfTheOutputPipelineIsPrintedBeforeTheNextRuns) {

@@ -1125,6 +1125,16 @@ TEST(RobustnessEndToEnd, FillingFailsOnlyPastItsCeiling) {
     expectConverted(box, r, "small.fodg.html");
     EXPECT_GT(box.read("small.fodg.html").size(), 4000000u);
   }
+  // The ceiling counts what filling adds to what the run read: a linked text of 300 MB, more than
+  // the ceiling's 256 MiB, filled once into a scene converts.
+  {
+    Box box;
+    sparseFile(box, "big.html", 300'000'000, "<html><body>", "</body></html>");
+    box.write("linked.fodg", drawingOf("<draw:rect draw:id=\"n\"><svg:title>node</svg:title><svg:desc>Start ${big}</svg:desc></draw:rect>\n" +
+                                           fillInShape("t", "big", "big.html", "") + connector("t", "n")));
+    box.settings("linked.fodg");
+    expectConverted(box, box.runShell(memoryLimit(1500) + "timeout 30 branchpage settings.json"), "linked.fodg.html");
+  }
   // Sixteen fill-ins doubling each other's placeholders pass the ceiling: the run stops within
   // seconds and far below a gigabyte, before the text that would pass it is built.
   const std::vector<FaultRow> rows = {
@@ -1321,6 +1331,108 @@ TEST(RobustnessEndToEnd, FillingEndsInBoundedTime) {
        {"cannot fill placeholders in drawing 'drawing.fodg': applying fill-in 'p", "units of work"}},
   };
   runFaultRows(faults);
+}
+
+TEST(RobustnessEndToEnd, FillingLetsThroughWhatDoesNotMultiply) {
+  // Fillings that grow with the drawing, not beyond it, convert within seconds: names holding "$"
+  // searched for in large texts, a large linked text shared by many scenes, and names holding "$"
+  // after a text doubled to 64 MiB (each was refused at the work bound, or took tens of seconds).
+  struct Passing {
+    std::string what;
+    std::function<void(Box&)> prepare;  // writes bounded.fodg and what it links
+    std::vector<std::string> onThePage;
+  };
+  const std::string megabyte = repeated("lorem ipsum ", (1 << 20) / 12);
+  const auto oddFillIns = [](int count, std::string& shapes, const std::string& scene) {
+    for (int k = 0; k < count; ++k) {
+      const std::string id = "t" + std::to_string(k);
+      shapes += fillInShape(id, "n$" + std::to_string(k), "", "v" + std::to_string(k) + ";") + connector(id, scene);
+    }
+  };
+  // `scenes` scenes showing "${a}", a linking big.html, then b (empty) applied after it.
+  const auto linkedScenes = [](int scenes) {
+    std::string shapes = fillInShape("ta", "a", "big.html", "") + fillInShape("tb", "b", "", "");
+    for (int i = 0; i < scenes; ++i) {
+      const std::string id = "s" + std::to_string(i);
+      shapes += sceneShape(id, "Scene " + std::to_string(i) + " ${a}") + connector(id, "s" + std::to_string((i + 1) % scenes)) +
+                connector("tb", id) + connector("ta", id);
+    }
+    return drawingOf(shapes);
+  };
+  const std::vector<Passing> rows = {
+      {"a megabyte scene and 2,200 fill-ins whose names hold \"$\" and that it does not hold",
+       [&](Box& b) {
+         std::string shapes = sceneShape("n", megabyte + "${x}") + connector("n", "n");
+         oddFillIns(2200, shapes, "n");
+         b.write("bounded.fodg", drawingOf(shapes));
+       },
+       {"lorem ipsum lorem", "${x}"}},
+      {"the same scene holding 600 of their placeholders once",
+       [&](Box& b) {
+         std::string text;
+         for (int k = 0; k < 600; ++k) text += megabyte.substr(0, megabyte.size() / 600) + "${n$" + std::to_string(k) + "}";
+         std::string shapes = sceneShape("n", text) + connector("n", "n");
+         oddFillIns(2200, shapes, "n");
+         b.write("bounded.fodg", drawingOf(shapes));
+       },
+       {"v0;", "v1;", "v599;"}},
+      {"3,000 scenes of 8 KB, each joined to the same hundred fill-ins whose names hold \"$\"",
+       [&](Box& b) {
+         std::string shapes;
+         oddFillIns(100, shapes, "s0");
+         const std::string scene = megabyte.substr(0, 8192) + "${x}";
+         for (int i = 0; i < 3000; ++i) {
+           const std::string id = "s" + std::to_string(i);
+           shapes += sceneShape(id, scene) + connector(id, "s" + std::to_string((i + 1) % 3000));
+           for (int k = 0; k < 100; ++k) shapes += connector("t" + std::to_string(k), id);
+         }
+         b.write("bounded.fodg", drawingOf(shapes));
+       },
+       {"${x}</data>"}},
+      {"a 50 MB linked file of \"${b}\", b empty, named by four scenes",
+       [&](Box& b) {
+         b.write("big.html", "<html><body>" + repeated("${b}", 12500000) + "</body></html>");
+         b.write("bounded.fodg", linkedScenes(4));
+       },
+       {"Scene 3 </data>"}},
+      {"the same with a 5 MB file and 400 scenes",
+       [&](Box& b) {
+         b.write("big.html", "<html><body>" + repeated("${b}", 1250000) + "</body></html>");
+         b.write("bounded.fodg", linkedScenes(400));
+       },
+       {"Scene 399 </data>"}},
+      {"fill-ins doubling a text to 64 MiB, then 32 whose names hold \"$\", each followed by one that no text names",
+       [](Box& b) {
+         std::string shapes = sceneShape("n", "${d0}");
+         std::vector<std::string> applied;
+         for (int k = 0; k < 24; ++k) {
+           const std::string next = "${d" + std::to_string(k + 1) + "}";
+           shapes += fillInShape("d" + std::to_string(k), "d" + std::to_string(k), "", next + next);
+           applied.push_back("d" + std::to_string(k));
+         }
+         shapes += fillInShape("d24", "d24", "", "${z}");
+         applied.push_back("d24");
+         for (int k = 0; k < 32; ++k) {
+           shapes += fillInShape("o" + std::to_string(k), "o$" + std::to_string(k), "", "x") +
+                     fillInShape("u" + std::to_string(k), "u" + std::to_string(k), "", "y");
+           applied.push_back("o" + std::to_string(k));
+           applied.push_back("u" + std::to_string(k));
+         }
+         for (auto id = applied.rbegin(); id != applied.rend(); ++id) shapes += connector(*id, "n");  // connected last, applied first
+         b.write("bounded.fodg", drawingOf(shapes));
+       },
+       {}},
+  };
+  for (const Passing& row : rows) {
+    SCOPED_TRACE(row.what);
+    Box box;
+    row.prepare(box);
+    box.settings("bounded.fodg");
+    const bp::test::RunResult r = box.runShell("timeout 10 branchpage settings.json");
+    expectConverted(box, r, "bounded.fodg.html");
+    const std::string page = box.read("bounded.fodg.html");
+    for (const std::string& part : row.onThePage) EXPECT_NE(page.find(part), std::string::npos) << part.substr(0, 40);
+  }
 }
 
 TEST(RobustnessEndToEnd, EachFailureIsOneShortLine) {
