@@ -1,16 +1,17 @@
 #include "Instances/Filling.h"
 
 #include <algorithm>
-#include <cstring>
 #include <deque>
 #include <functional>
 #include <limits>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 
+#include "Instances/FillInNames.h"
+#include "Instances/Placeholders.h"
+#include "Instances/Scratch.h"
 #include "Instances/TextSearch.h"
 #include "base/Failure.h"
 
@@ -101,214 +102,6 @@ class WorkMeter {
   FillBudget& budget_;
 };
 
-// ---- Placeholders ----
-
-/// Whether `c` can be part of the frame of a placeholder.
-bool isPlaceholderMark(char c) { return c == '$' || c == '{' || c == '}'; }
-
-/// Whether the name holds no character of a placeholder's frame. Its placeholder "${name}" then
-/// stands in a text exactly where the scan below finds a placeholder of that name: it can neither
-/// overlap another such placeholder nor hide one inside it.
-bool isPlainName(std::string_view name) { return std::ranges::none_of(name, isPlaceholderMark); }
-
-/// Where "${" first stands in `text` from `from` on, or npos.
-std::size_t findOpening(std::string_view text, std::size_t from) {
-  const char* const data = text.data();
-  const std::size_t n = text.size();
-  while (from + 1 < n) {
-    const void* dollar = std::memchr(data + from, '$', n - 1 - from);
-    if (!dollar) return std::string_view::npos;
-    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(dollar) - data);
-    if (data[at + 1] == '{') return at;
-    from = at + 1;
-  }
-  return std::string_view::npos;
-}
-
-/// Hands `f` each placeholder "${name}" of `text` with a plain name, left to right: its start and
-/// its name. Two of them never overlap. Each byte is read at most twice.
-template <class F>
-void forEachPlainPlaceholder(std::string_view text, F&& f) {
-  const std::size_t n = text.size();
-  for (std::size_t at = findOpening(text, 0); at != std::string_view::npos;) {
-    std::size_t mark = at + 2;
-    while (mark < n && !isPlaceholderMark(text[mark])) ++mark;
-    if (mark == n) return;
-    if (text[mark] == '}') {
-      f(at, text.substr(at + 2, mark - at - 2));
-      at = findOpening(text, mark + 1);
-    } else {
-      at = findOpening(text, mark);
-    }
-  }
-}
-
-/// How many "$", "{" and "}" `text` holds, sixteen bytes at a time.
-std::size_t countMarks(std::string_view text) {
-  using Bytes = unsigned char __attribute__((vector_size(16)));
-  const char* const data = text.data();
-  const std::size_t n = text.size();
-  std::size_t count = 0, i = 0;
-  while (n - i >= 16) {
-    // Each lane counts at most 255 blocks before the lanes are added up.
-    Bytes lanes = {};
-    for (std::size_t blocks = std::min<std::size_t>((n - i) / 16, 255); blocks > 0; --blocks, i += 16) {
-      Bytes b;
-      std::memcpy(&b, data + i, sizeof b);
-      lanes -= reinterpret_cast<Bytes>((b == '$') | (b == '{') | (b == '}'));
-    }
-    for (std::size_t k = 0; k < sizeof lanes; ++k) count += lanes[k];
-  }
-  for (; i < n; ++i) count += isPlaceholderMark(data[i]) ? 1 : 0;
-  return count;
-}
-
-/// Whether every "$", "{" and "}" of `text` is part of one of its `placeholders` placeholders with
-/// a plain name (each holds one of each).
-bool isFramed(std::string_view text, std::size_t placeholders) { return countMarks(text) == 3 * placeholders; }
-
-/// Whether the placeholder of the name can stand in a framed text (one whose every "$", "{" and "}"
-/// is part of a placeholder with a plain name): a match would begin at the "$" of one of those and
-/// end at the "}" of one, so the placeholder would be framed itself. A plain name's always can.
-bool mayStandInFramedText(std::string_view name) {
-  const std::string placeholder = "${" + std::string(name) + "}";
-  std::size_t placeholders = 0;
-  forEachPlainPlaceholder(placeholder, [&](std::size_t, std::string_view) { ++placeholders; });
-  return isFramed(placeholder, placeholders);
-}
-
-/// The number that stands for no name, fill-in or content.
-constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
-
-/// Names numbered in the order first met, and found by their text. The names stand one after
-/// another in one buffer and the table that finds them is one array, so that looking a name up
-/// touches little memory: texts are looked through for the names of their placeholders.
-class NameNumbers {
- public:
-  /// The number of `name`, which is given one when it is new.
-  std::uint32_t insert(std::string_view name) {
-    if (2 * (size() + 1) > slots_.size()) grow();
-    const std::size_t hash = hashOf(name);
-    Slot& slot = slots_[slotOf(name, hash)];
-    if (slot.number == none) {
-      slot = Slot{static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(size())};
-      arena_.append(name);
-      ends_.push_back(arena_.size());
-    }
-    return slot.number;
-  }
-  /// The number of `name`, or `none`.
-  std::uint32_t find(std::string_view name) const { return slots_[slotOf(name, hashOf(name))].number; }
-  /// The name numbered `number`.
-  std::string_view operator[](std::uint32_t number) const {
-    const std::size_t begin = number == 0 ? 0 : ends_[number - 1];
-    return std::string_view(arena_).substr(begin, ends_[number] - begin);
-  }
-  /// How many names there are.
-  std::size_t size() const { return ends_.size(); }
-
- private:
-  struct Slot {
-    std::uint32_t hash;    // the low half of the name's hash
-    std::uint32_t number;  // `none` for an empty slot
-  };
-  static std::size_t hashOf(std::string_view name) { return std::hash<std::string_view>{}(name); }
-  /// The slot that holds `name`, whose hash is `hash`, or the empty slot where it would go.
-  std::size_t slotOf(std::string_view name, std::size_t hash) const {
-    for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
-      const Slot& slot = slots_[i];
-      if (slot.number == none || (slot.hash == static_cast<std::uint32_t>(hash) && (*this)[slot.number] == name)) return i;
-    }
-  }
-  /// Doubles the table, placing every name again.
-  void grow() {
-    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(2 * slots_.size(), Slot{0, none}));
-    for (const Slot& slot : old) {
-      if (slot.number == none) continue;
-      std::size_t i = hashOf((*this)[slot.number]) & (slots_.size() - 1);
-      while (slots_[i].number != none) i = (i + 1) & (slots_.size() - 1);
-      slots_[i] = slot;
-    }
-  }
-
-  std::string arena_;                // the names, one after another
-  std::vector<std::size_t> ends_;    // per number: where its name ends in `arena_`
-  std::vector<Slot> slots_ = std::vector<Slot>(16, Slot{0, none});  // open addressing, at most half full
-};
-
-/// The names of the fill-ins met, numbered, with what filling needs to know of each.
-class Names {
- public:
-  /// The number of `name`, which is given one when it is new.
-  std::uint32_t number(std::string_view name) {
-    const std::uint32_t id = numbers_.insert(name);
-    if (id == plain_.size()) {
-      plain_.push_back(isPlainName(name));
-      framable_.push_back(plain_.back() || mayStandInFramedText(name));
-    }
-    return id;
-  }
-  /// The number of `name`, or `none` when no fill-in met has it. The name found last is tried first:
-  /// a text often names one placeholder many times in a row.
-  std::uint32_t find(std::string_view name) const {
-    if (last_ != none && numbers_[last_] == name) return last_;
-    const std::uint32_t id = numbers_.find(name);
-    if (id != none) last_ = id;
-    return id;
-  }
-  /// How many names there are.
-  std::size_t size() const { return plain_.size(); }
-  /// The placeholder of the name numbered `id`.
-  std::string placeholder(std::uint32_t id) const { return "${" + std::string(numbers_[id]) + "}"; }
-  /// The length of that placeholder.
-  std::size_t placeholderLength(std::uint32_t id) const { return numbers_[id].size() + 3; }
-  /// Whether that name is plain.
-  bool plain(std::uint32_t id) const { return plain_[id]; }
-  /// Whether its placeholder can stand in a framed text.
-  bool framable(std::uint32_t id) const { return framable_[id]; }
-
- private:
-  NameNumbers numbers_;
-  std::vector<bool> plain_;
-  std::vector<bool> framable_;
-  mutable std::uint32_t last_ = none;
-};
-
-/// Values per name number that are forgotten all at once: each reads as `fallback` until it is set
-/// after the last `forget`.
-template <class T>
-class Scratch {
- public:
-  explicit Scratch(T fallback) : fallback_(fallback) {}
-  /// Forgets every value.
-  void forget() {
-    if (++epoch_ == 0) {  // the stamps went round: clear them
-      std::ranges::fill(stamps_, 0);
-      epoch_ = 1;
-    }
-  }
-  /// The value of `i`.
-  T get(std::uint32_t i) const { return i < stamps_.size() && stamps_[i] == epoch_ ? values_[i] : fallback_; }
-  /// The value of `i`, to be set.
-  T& at(std::uint32_t i) {
-    if (i >= stamps_.size()) {
-      stamps_.resize(std::max<std::size_t>(i + 1, 2 * stamps_.size()), 0);
-      values_.resize(stamps_.size(), fallback_);
-    }
-    if (stamps_[i] != epoch_) {
-      stamps_[i] = epoch_;
-      values_[i] = fallback_;
-    }
-    return values_[i];
-  }
-
- private:
-  T fallback_;
-  std::uint32_t epoch_ = 1;
-  std::vector<std::uint32_t> stamps_;
-  std::vector<T> values_;
-};
-
 // ---- Contents ----
 
 /// A placeholder of a known name in a content: the bytes before it since the end of the placeholder
@@ -338,16 +131,16 @@ struct Content {
 constexpr std::size_t maxTokenizedBytes = std::numeric_limits<std::uint32_t>::max();
 
 /// The placeholders of `text` whose names are among `names`, with `slotOf` as room.
-Content tokenize(std::string_view text, const Names& names, Scratch<std::uint32_t>& slotOf) {
+Content tokenize(std::string_view text, const FillInNames& names, Scratch<std::uint32_t>& slotOf) {
   Content c{text, {}, {}, text.size(), true};
   slotOf.forget();
   std::size_t placeholders = 0, end = 0;
   forEachPlainPlaceholder(text, [&](std::size_t start, std::string_view name) {
     ++placeholders;
     const std::uint32_t id = names.find(name);
-    if (id == none) return;
+    if (id == noNumber) return;
     std::uint32_t& slot = slotOf.at(id);
-    if (slot == none) {
+    if (slot == noNumber) {
       slot = static_cast<std::uint32_t>(c.slots.size());
       c.slots.push_back(Slot{id, 0});
     }
@@ -400,7 +193,7 @@ struct Sequence {
   std::vector<std::uint64_t> startOf;  // per run: the position of its first fill-in in the sequence
   bool anyOdd = false;
   bool anyFramableOdd = false;
-  std::uint32_t id = none;  // the same sequence of runs has the same id; given when first needed
+  std::uint32_t id = noNumber;  // the same sequence of runs has the same id; given when first needed
 };
 
 /// Where a filling stands in a sequence: a run, and a fill-in of it.
@@ -465,7 +258,7 @@ struct TextFiller::Caches {
   explicit Caches(FillBudget b) : budget(std::move(b)) {}
 
   FillBudget budget;
-  Names names;
+  FillInNames names;
   std::unordered_map<RunKey, RunNames, RunKeyHash> runNames;
   std::deque<Content> contents;  // fill-ins' contents, each tokenized once
   std::unordered_map<const char*, std::vector<std::uint32_t>> contentsAt;  // by where their bytes start
@@ -473,10 +266,10 @@ struct TextFiller::Caches {
   std::unordered_map<FilledKey, std::string, FilledKeyHash> filled;  // contents filled for the texts after
   std::size_t filledBytes = 0;
   // Room for one text's filling.
-  Scratch<std::uint32_t> slotOf{none};
+  Scratch<std::uint32_t> slotOf{noNumber};
   Scratch<std::uint64_t> count{0};
   Scratch<std::uint8_t> inSequence{0};
-  Scratch<std::uint32_t> next{none};
+  Scratch<std::uint32_t> next{noNumber};
   Scratch<std::uint8_t> distinctSeen{0};
 
   /// The names of the run `run`, numbered the first time it is met (its work charged to `meter`).
@@ -527,7 +320,7 @@ struct TextFiller::Caches {
 
   /// The id of the sequence's runs, the same for every text whose fill-ins are the same runs.
   std::uint32_t idOf(Sequence& seq) {
-    if (seq.id != none) return seq.id;
+    if (seq.id != noNumber) return seq.id;
     std::vector<RunKey> key;
     key.reserve(seq.fills->runs().size());
     for (const FillInSequence::Run& run : seq.fills->runs()) key.push_back(keyOf(run));
@@ -539,15 +332,15 @@ struct TextFiller::Caches {
   /// `meter`) the first time it is met.
   std::uint32_t contentOf(std::string_view text, const TextFillIn& fill, WorkMeter& meter) {
     std::vector<std::uint32_t>& at = contentsAt[text.data()];
-    std::uint32_t number = none;
+    std::uint32_t number = noNumber;
     for (std::uint32_t c : at)
       if (contents[c].text.size() == text.size()) number = c;
     // A content is looked at again when names have been met since: they may be its placeholders'.
-    if (number != none && contents[number].namesKnown == names.size()) return number;
+    if (number != noNumber && contents[number].namesKnown == names.size()) return number;
     meter.charge(cost::content + tokenizingCost(text), fill);
     Content c = tokenize(text, names, slotOf);
     meter.charge(cost::lookups(c.tokens.size()), fill);
-    if (number != none) {
+    if (number != noNumber) {
       contents[number] = std::move(c);
       return number;
     }
@@ -610,7 +403,7 @@ class Expansion {
   /// placeholder the text holds.
   ExpansionEnd follow(Cursor from, std::uint64_t limit) {
     if (tooLong_) return ExpansionEnd::unsure;
-    Names& names = caches_.names;
+    FillInNames& names = caches_.names;
     ExpansionEnd end = ExpansionEnd::followed;
     forEachFrom(seq_, from, [&](const TextFillIn& fill, std::uint32_t name, Cursor at) {
       if (live_ == 0 && !anyOddMayStand()) return false;  // nothing left that a fill-in can fill
@@ -696,7 +489,7 @@ class Expansion {
     std::size_t firstResolved;    // where the fill-ins that fill its content's names are kept
     std::uint64_t at;             // its position in the sequence
     std::uint64_t size = 0;       // the length of its content once filled
-    std::uint32_t stands = none;  // the applied fill-in whose content stands for its filled content
+    std::uint32_t stands = noNumber;  // the applied fill-in whose content stands for its filled content
   };
 
   /// Whether a fill-in whose name is not plain may still find its placeholder in the text.
@@ -717,7 +510,7 @@ class Expansion {
       out.append(text, from, start - from);
       from = start + caches_.names.placeholderLength(name);
       const std::uint32_t filler = caches_.next.get(name);
-      if (filler == none) out.append(text, start, from - start);
+      if (filler == noNumber) out.append(text, start, from - start);
       else expandInto(filler, out);
     }
     out.append(text, from);
@@ -728,7 +521,7 @@ class Expansion {
       forEachPlainPlaceholder(out, [&](std::size_t, std::string_view name) {
         ++lookedUp;
         const std::uint32_t id = caches_.names.find(name);
-        if (id != none && caches_.inSequence.get(id)) ++found;
+        if (id != noNumber && caches_.inSequence.get(id)) ++found;
       });
       meter_.charge(cost::scanned(2 * out.size()) + cost::lookups(lookedUp), by);
       if (found != live_) return false;
@@ -742,7 +535,7 @@ class Expansion {
   /// applied fill-in whose content stands for it (itself, unless its content is one placeholder and
   /// empty text around it). Leaves in `next` the first applied fill-in of each name.
   void resolve(const TextFillIn& by) {
-    resolved_.assign(resolvedCount_, none);
+    resolved_.assign(resolvedCount_, noNumber);
     written_.assign(applied_.size(), notWritten);
     Scratch<std::uint32_t>& next = caches_.next;
     next.forget();
@@ -752,12 +545,12 @@ class Expansion {
       const Content& c = caches_.contents[a.content];
       std::uint64_t size = c.literalBytes;
       std::uint64_t nonEmpty = c.literalBytes > 0 ? 2 : 0;  // text around the placeholders: no stand-in
-      std::uint32_t only = none;
+      std::uint32_t only = noNumber;
       for (std::size_t j = 0; j < c.slots.size(); ++j) {
         const Slot& s = c.slots[j];
         const std::uint32_t filler = next.get(s.name);
         resolved_[a.firstResolved + j] = filler;
-        const std::uint64_t length = filler == none ? caches_.names.placeholderLength(s.name) : applied_[filler].size;
+        const std::uint64_t length = filler == noNumber ? caches_.names.placeholderLength(s.name) : applied_[filler].size;
         size += s.count * length;
         if (length > 0) {
           nonEmpty += s.count;
@@ -766,7 +559,7 @@ class Expansion {
       }
       slots += c.slots.size();
       a.size = size;
-      a.stands = nonEmpty == 1 && only != none ? applied_[only].stands : static_cast<std::uint32_t>(i);
+      a.stands = nonEmpty == 1 && only != noNumber ? applied_[only].stands : static_cast<std::uint32_t>(i);
       next.at(a.name) = static_cast<std::uint32_t>(i);
     }
     meter_.charge(cost::name * slots, by);
@@ -814,7 +607,7 @@ class Expansion {
       stack_.back().token = f.token + 1;
       stack_.back().from = end;
       const std::uint32_t filledBy = resolved_[applied_[f.applied].firstResolved + t.slot];
-      if (filledBy == none) out.append(c.text, start, end - start);
+      if (filledBy == noNumber) out.append(c.text, start, end - start);
       else enter(filledBy);
     }
   }
@@ -890,7 +683,7 @@ std::uint64_t countPlaceholders(std::string_view text, TextFiller::Caches& cache
   std::uint64_t found = 0, lookedUp = 0;
   forEachPlainPlaceholder(text, [&](std::size_t, std::string_view name) {
     ++lookedUp;
-    if (const std::uint32_t id = caches.names.find(name); id != none && caches.inSequence.get(id)) {
+    if (const std::uint32_t id = caches.names.find(name); id != noNumber && caches.inSequence.get(id)) {
       ++caches.count.at(id);
       ++found;
     }

@@ -1,0 +1,46 @@
+#pragma once
+// Room that one text's filling uses and the next one's reuses.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace bp {
+
+/// Values per name number that are forgotten all at once: each reads as `fallback` until it is set
+/// after the last `forget`.
+template <class T>
+class Scratch {
+ public:
+  explicit Scratch(T fallback) : fallback_(fallback) {}
+  /// Forgets every value.
+  void forget() {
+    if (++epoch_ == 0) {  // the stamps went round: clear them
+      std::ranges::fill(stamps_, 0);
+      epoch_ = 1;
+    }
+  }
+  /// The value of `i`.
+  T get(std::uint32_t i) const { return i < stamps_.size() && stamps_[i] == epoch_ ? values_[i] : fallback_; }
+  /// The value of `i`, to be set.
+  T& at(std::uint32_t i) {
+    if (i >= stamps_.size()) {
+      stamps_.resize(std::max<std::size_t>(i + 1, 2 * stamps_.size()), 0);
+      values_.resize(stamps_.size(), fallback_);
+    }
+    if (stamps_[i] != epoch_) {
+      stamps_[i] = epoch_;
+      values_[i] = fallback_;
+    }
+    return values_[i];
+  }
+
+ private:
+  T fallback_;
+  std::uint32_t epoch_ = 1;
+  std::vector<std::uint32_t> stamps_;
+  std::vector<T> values_;
+};
+
+}  // namespace bp
