@@ -158,9 +158,9 @@ int generate(const fs::path& dir, const fs::path& storyDir) {
 /// A drawing of the bounds at N and at 4N, and what the report sets it against.
 struct BoundedPair {
   Bounded shape;
-  int n[2];                  // N and 4N
-  std::string link = "";     // UnusedLinks, LinkedPlaceholders: the stem of the files the fill-ins link
-  std::string variant = "";  // what tells it from another pair of the same shape, in words
+  int n[2];                     // N and 4N
+  std::string link = "";        // UnusedLinks, LinkedPlaceholders: the stem of the files the fill-ins link
+  std::string variant = "";     // what tells it from another pair of the same shape, in words
   std::size_t linkedBytes = 0;  // LinkedPlaceholders: the bytes of "${b}" in the page its fill-in links
 };
 
