@@ -345,17 +345,19 @@ struct FillIn {
   std::string name, text, link;
 };
 
-/// One scene leading to itself, with the text `text` and the fill-ins `fills` connected to it, applied
-/// in the order given: a scene's fill-ins are applied from the connector met last to the first.
-std::string sceneWithFillIns(const StoryParts& story, const std::string& text, const std::vector<FillIn>& fills) {
+/// One scene leading to itself (unless `leadsToItself` is false), with the text `text` and the fill-ins
+/// `fills` connected to it, applied in the order given: a scene's fill-ins are applied from the
+/// connector met last to the first.
+std::string sceneWithFillIns(const StoryParts& story, const std::string& text, const std::vector<FillIn>& fills,
+                             bool leadsToItself = true) {
   const StoryElements e(story);
   const std::string scene = StoryElements::id(1);
-  std::string shapes, connectors = e.connect(scene, scene);
+  std::string shapes, connectors = leadsToItself ? e.connect(scene, scene) : "";
   for (std::size_t i = 0; i < fills.size(); ++i)
     shapes += e.fillInWith(StoryElements::id(2 + long(i)), fills[i].name, fills[i].text, fills[i].link);
   for (std::size_t i = fills.size(); i-- > 0;) connectors += e.connect(StoryElements::id(2 + long(i)), scene);
   const std::string all = withDescription(e.sceneWith(scene), text) + shapes + connectors;
-  return withObjectCount(story.head, 2 * fills.size() + 2) + all + story.tail;
+  return withObjectCount(story.head, 2 * fills.size() + (leadsToItself ? 2 : 1)) + all + story.tail;
 }
 
 /// `text` repeated until it holds at least `bytes` bytes.
@@ -374,6 +376,16 @@ std::string descriptionOf(const std::string& element) {
 
 /// "${name}".
 std::string placeholder(const std::string& name) { return "${" + name + "}"; }
+
+/// The name "n$k" of the k-th fill-in whose name holds a '$'.
+std::string dollarName(int k) { return "n$" + std::to_string(k); }
+
+/// The fill-ins "n$1" to "n$n", fill-in k holding "v k".
+std::vector<FillIn> dollarFillIns(int n) {
+  std::vector<FillIn> fills;
+  for (int k = 1; k <= n; ++k) fills.push_back({dollarName(k), "v " + std::to_string(k), ""});
+  return fills;
+}
 
 /// The drawings of one text naming the placeholders of `n` fill-ins, p0 applied first; `nested(i)` is
 /// the index of the fill-in whose placeholder fill-in i's content holds, or -1 for none.
@@ -394,9 +406,11 @@ std::string namedPlaceholders(const StoryParts& story, int n, F nested) {
 }  // namespace
 
 std::vector<Bounded> allBounded() {
-  return {Bounded::GotosOneMarkFillIn, Bounded::ConnectorsToGoto, Bounded::FillInsSharingId, Bounded::GotosIntoLongScene,
-          Bounded::OneNested,          Bounded::ChainForward,     Bounded::ChainBackward,    Bounded::DoublingThenUnused,
-          Bounded::BraceName,          Bounded::UnusedLinks};
+  return {Bounded::GotosOneMarkFillIn, Bounded::ConnectorsToGoto,   Bounded::FillInsSharingId,   Bounded::GotosIntoLongScene,
+          Bounded::OneIdScenes,        Bounded::OneIdScenesFilled,  Bounded::OneNested,          Bounded::ChainForward,
+          Bounded::ChainBackward,      Bounded::DoublingThenUnused, Bounded::BraceName,          Bounded::LongScenesUnused,
+          Bounded::DollarNamesUnused,  Bounded::DollarNamesHeld,    Bounded::DollarNamesShared,  Bounded::LinkedPlaceholders,
+          Bounded::DoublingThenDollar, Bounded::UnusedLinks};
 }
 
 std::string boundedName(Bounded b) {
@@ -405,11 +419,19 @@ std::string boundedName(Bounded b) {
     case Bounded::ConnectorsToGoto: return "connectors-to-goto";
     case Bounded::FillInsSharingId: return "fill-ins-one-id";
     case Bounded::GotosIntoLongScene: return "long-scene";
+    case Bounded::OneIdScenes: return "one-id-scenes";
+    case Bounded::OneIdScenesFilled: return "one-id-scenes-filled";
     case Bounded::OneNested: return "one-nested";
     case Bounded::ChainForward: return "chain-forward";
     case Bounded::ChainBackward: return "chain-backward";
     case Bounded::DoublingThenUnused: return "doubling-then-unused";
     case Bounded::BraceName: return "brace-name";
+    case Bounded::LongScenesUnused: return "long-scenes-unused";
+    case Bounded::DollarNamesUnused: return "dollar-names-unused";
+    case Bounded::DollarNamesHeld: return "dollar-names-held";
+    case Bounded::DollarNamesShared: return "dollar-names-shared";
+    case Bounded::LinkedPlaceholders: return "linked-placeholders";
+    case Bounded::DoublingThenDollar: return "doubling-then-dollar";
     case Bounded::UnusedLinks: return "unused-links";
   }
   return "?";
@@ -421,17 +443,35 @@ std::string boundedDescription(Bounded b) {
     case Bounded::ConnectorsToGoto: return "one goto, N identical connectors from its scene and N from a fill-in";
     case Bounded::FillInsSharingId: return "N fill-ins sharing one draw:id, one connector to a scene";
     case Bounded::GotosIntoLongScene: return "one scene with a 4 MB content, N gotos into it";
+    case Bounded::OneIdScenes: return "N fill-ins under one draw:id, N scenes each joined to that id";
+    case Bounded::OneIdScenesFilled: return "the same, each scene holding the fill-ins' placeholder `${f}`";
     case Bounded::OneNested: return "a text naming N placeholders, one fill-in's content holding another's";
     case Bounded::ChainForward: return "a text naming N placeholders, each content holding the next applied one's";
     case Bounded::ChainBackward: return "a text naming N placeholders, each content holding the one applied before's";
     case Bounded::DoublingThenUnused: return "26 fill-ins doubling a text to 64 MiB, then N fill-ins no text names";
     case Bounded::BraceName: return "a fill-in named `${` x N, a text `${` x 2N";
+    case Bounded::LongScenesUnused: return "N scenes of 128 KB holding `${x}`, each joined to one fill-in no text names";
+    case Bounded::DollarNamesUnused: return "a 1 MB scene holding `${x}`, N fill-ins `n$k` it does not hold";
+    case Bounded::DollarNamesHeld: return "the same scene holding 600 placeholders `${n$k}` once each, N fill-ins `n$k`";
+    case Bounded::DollarNamesShared: return "N scenes of 2 KB holding `${x}`, each joined to the same 100 fill-ins `n$k`";
+    case Bounded::LinkedPlaceholders: return "N scenes `Scene i ${a}`, `a` linking a file of `${b}` repeated, `b` empty";
+    case Bounded::DoublingThenDollar:
+      return "25 fill-ins making 2^24 `${z}` (64 MiB), then N fill-ins `o$k`, each followed by an unused plain one";
     case Bounded::UnusedLinks: return "N fill-ins no text names, each linking a file of 1,000,000,014 bytes";
   }
   return "?";
 }
 
 std::string unusedLinkFile(const std::string& link, int i) { return link + "-" + std::to_string(i) + ".html"; }
+
+std::string placeholderLinkFile(const std::string& link) { return "placeholders-" + link + ".html"; }
+
+std::string placeholderPage(std::size_t bytes) {
+  std::string page = "<html><body>";
+  page.reserve(bytes + 32);
+  for (std::size_t i = 0; i < bytes / 4; ++i) page += "${b}";
+  return page + "</body></html>";
+}
 
 std::string boundedDrawing(const StoryParts& story, Bounded b, int n, const std::string& link) {
   const StoryElements e(story);
@@ -444,6 +484,10 @@ std::string boundedDrawing(const StoryParts& story, Bounded b, int n, const std:
   auto addShape = [&](const std::string& element) { shapes += element, ++objects; };
   auto addConnector = [&](const std::string& from, const std::string& to) { connectors += e.connect(from, to), ++objects; };
   auto drawing = [&] { return withObjectCount(story.head, objects) + shapes + connectors + story.tail; };
+  // Scene i of the scenes id(first) to id(first + n - 1) leads to the next one, the last to the first.
+  auto ring = [&](long first) {
+    for (int i = 0; i < n; ++i) addConnector(id(first + i), id(first + (i + 1) % n));
+  };
   switch (b) {
     // A, the scene the gotos leave, is led into from a start scene, so that its branch lists them.
     case Bounded::GotosOneMarkFillIn:
@@ -481,6 +525,15 @@ std::string boundedDrawing(const StoryParts& story, Bounded b, int n, const std:
       addConnector(id(1), id(2));
       for (int i = 0; i < n; ++i) addConnector(id(2), id(4 + i)), addConnector(id(4 + i), id(3));
       return drawing();
+    // No scene leads to another: the page holds no branch.
+    case Bounded::OneIdScenes:
+    case Bounded::OneIdScenesFilled: {
+      const std::string held = b == Bounded::OneIdScenesFilled ? " " + placeholder("f") : "";
+      for (int i = 0; i < n; ++i) addShape(e.fillInWith(id(1), "f", "F " + std::to_string(i), ""));
+      for (int i = 0; i < n; ++i) addShape(withDescription(e.sceneWith(id(2 + i)), "Scene " + std::to_string(i) + held));
+      for (int i = 0; i < n; ++i) addConnector(id(1), id(2 + i));
+      return drawing();
+    }
     case Bounded::OneNested: return namedPlaceholders(story, n, [](int i) { return i == 0 ? 1 : -1; });
     case Bounded::ChainForward: return namedPlaceholders(story, n, [n](int i) { return i + 1 < n ? i + 1 : -1; });
     case Bounded::ChainBackward: return namedPlaceholders(story, n, [](int i) { return i - 1; });
@@ -501,6 +554,59 @@ std::string boundedDrawing(const StoryParts& story, Bounded b, int n, const std:
       for (int i = 0; i < n; ++i) name += "${";
       for (int i = 0; i < 2 * n; ++i) text += "${";
       return sceneWithFillIns(story, text, {{name, "x", ""}});
+    }
+    case Bounded::LongScenesUnused: {
+      const std::string text = repeatedTo(longContentLine, kLongScenesBytes) + placeholder("x");
+      addShape(e.fillInWith(id(1), "unused", "never shown", ""));
+      for (int i = 0; i < n; ++i) addShape(withDescription(e.sceneWith(id(2 + i)), text));
+      ring(2);
+      for (int i = 0; i < n; ++i) addConnector(id(1), id(2 + i));
+      return drawing();
+    }
+    case Bounded::DollarNamesUnused:
+      return sceneWithFillIns(story, repeatedTo(longContentLine, kDollarSceneBytes) + placeholder("x"), dollarFillIns(n));
+    case Bounded::DollarNamesHeld: {
+      // The placeholders stand at even steps through the text.
+      const std::string plain = repeatedTo(longContentLine, kDollarSceneBytes);
+      const std::size_t step = plain.size() / kDollarPlaceholders;
+      std::string text;
+      for (int k = 1; k <= kDollarPlaceholders; ++k) text += plain.substr((k - 1) * step, step) + placeholder(dollarName(k));
+      return sceneWithFillIns(story, text + placeholder("x"), dollarFillIns(n));
+    }
+    case Bounded::DollarNamesShared: {
+      const std::string text = repeatedTo(longContentLine, kSharedDollarSceneBytes) + placeholder("x");
+      const std::vector<FillIn> fills = dollarFillIns(kSharedDollarFillIns);
+      for (int k = 0; k < kSharedDollarFillIns; ++k) addShape(e.fillInWith(id(1 + k), fills[k].name, fills[k].text, ""));
+      const long first = kSharedDollarFillIns + 1;
+      for (int i = 0; i < n; ++i) addShape(withDescription(e.sceneWith(id(first + i)), text));
+      ring(first);
+      for (int i = 0; i < n; ++i)
+        for (int k = 0; k < kSharedDollarFillIns; ++k) addConnector(id(1 + k), id(first + i));
+      return drawing();
+    }
+    // Each scene meets the connector of "a" last, so "a" is applied first and "b" then fills its text.
+    case Bounded::LinkedPlaceholders:
+      addShape(e.fillInWith(id(1), "a", "its own text", placeholderLinkFile(link)));
+      addShape(e.fillInWith(id(2), "b", "", ""));
+      for (int i = 0; i < n; ++i)
+        addShape(withDescription(e.sceneWith(id(3 + i)), "Scene " + std::to_string(i) + " " + placeholder("a")));
+      ring(3);
+      for (int i = 0; i < n; ++i) addConnector(id(2), id(3 + i)), addConnector(id(1), id(3 + i));
+      return drawing();
+    // "${d0}" becomes "${d1}${d1}", ..., 2^24 of "${d24}", then 2^24 of "${z}", a name no fill-in has.
+    // The scene is joined only to its fill-ins: the page holds no branch.
+    case Bounded::DoublingThenDollar: {
+      std::vector<FillIn> fills;
+      for (int k = 0; k < kDoublingToPlaceholders; ++k) {
+        const std::string next = placeholder("d" + std::to_string(k + 1));
+        fills.push_back({"d" + std::to_string(k), next + next, ""});
+      }
+      fills.push_back({"d" + std::to_string(kDoublingToPlaceholders), placeholder("z"), ""});
+      for (int k = 1; k <= n; ++k) {
+        fills.push_back({"o$" + std::to_string(k), "x", ""});
+        fills.push_back({"u" + std::to_string(k), "y", ""});
+      }
+      return sceneWithFillIns(story, placeholder("d0"), fills, false);
     }
     case Bounded::UnusedLinks: {
       std::vector<FillIn> fills;

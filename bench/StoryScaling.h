@@ -71,11 +71,19 @@ enum class Bounded {
   ConnectorsToGoto,    ///< one goto, n identical connectors from its scene and n from a fill-in
   FillInsSharingId,    ///< n fill-ins sharing one draw:id, one connector to a scene
   GotosIntoLongScene,  ///< one scene with a 4 MB content, n gotos into it
+  OneIdScenes,         ///< n fill-ins under one draw:id, n scenes each joined to that id by one connector
+  OneIdScenesFilled,   ///< the same, each scene holding the fill-ins' placeholder
   OneNested,           ///< a text naming n placeholders of n fill-ins, one of whose contents holds the next one's
   ChainForward,        ///< the same, each fill-in's content holding the placeholder of the one applied after it
   ChainBackward,       ///< the same, each fill-in's content holding the placeholder of the one applied before it
   DoublingThenUnused,  ///< 26 fill-ins doubling a text to 64 MiB, then n fill-ins that no text names
   BraceName,           ///< a fill-in named "${" n times, and a text of "${" 2n times
+  LongScenesUnused,    ///< n scenes of 128 KB in a ring, each holding "${x}" and joined to one fill-in no text names
+  DollarNamesUnused,   ///< a 1 MB scene holding "${x}", n fill-ins named "n$k" that it does not hold
+  DollarNamesHeld,     ///< the same scene holding the placeholders of 600 such names once each
+  DollarNamesShared,   ///< n scenes of 2 KB in a ring, each holding "${x}" and joined to the same 100 such fill-ins
+  LinkedPlaceholders,  ///< n scenes in a ring, each "Scene i ${a}", "a" linking a file of "${b}" repeated, "b" empty
+  DoublingThenDollar,  ///< 25 fill-ins making a text of 2^24 "${z}", then n named with '$', each followed by a plain one
   UnusedLinks,         ///< n fill-ins that no text names, fill-in i linking the file LINK-i.html
 };
 
@@ -90,11 +98,26 @@ std::string boundedDescription(Bounded b);
 inline constexpr std::size_t kLongContentBytes = 4000000;
 /// The fill-ins of DoublingThenUnused that double the text: 2^26 bytes, 64 MiB.
 inline constexpr int kDoublingSteps = 26;
+/// The bytes of each scene of LongScenesUnused: the 4N drawing is larger than 256 MiB.
+inline constexpr std::size_t kLongScenesBytes = 128 * 1024;
+/// The bytes of the scene of DollarNamesUnused and DollarNamesHeld, and the placeholders the latter holds.
+inline constexpr std::size_t kDollarSceneBytes = 1 << 20;
+inline constexpr int kDollarPlaceholders = 600;
+/// The bytes of each scene of DollarNamesShared, and the fill-ins each is joined to.
+inline constexpr std::size_t kSharedDollarSceneBytes = 2048;
+inline constexpr int kSharedDollarFillIns = 100;
+/// The fill-ins of DoublingThenDollar that double the text, to 2^24 placeholders of 4 bytes: 64 MiB.
+inline constexpr int kDoublingToPlaceholders = 24;
 
 /// The file linked by fill-in `i` of an UnusedLinks drawing whose links start with `link`.
 std::string unusedLinkFile(const std::string& link, int i);
 
-/// The drawing `b` with `n` repeated elements (for UnusedLinks, linking files named after `link`),
+/// The file linked by the fill-in "a" of a LinkedPlaceholders drawing whose link is `link`.
+std::string placeholderLinkFile(const std::string& link);
+/// The page such a fill-in links: a body of "${b}" repeated to `bytes` bytes.
+std::string placeholderPage(std::size_t bytes);
+
+/// The drawing `b` with `n` repeated elements (for UnusedLinks and LinkedPlaceholders, linking files named after `link`),
 /// made of the story's own head, tail, scene, goto, fill-in and connector elements. In the filling
 /// drawings the fill-ins are applied in the order of their names' numbers (p0 first).
 std::string boundedDrawing(const StoryParts& story, Bounded b, int n, const std::string& link = "");

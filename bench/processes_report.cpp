@@ -158,9 +158,10 @@ int generate(const fs::path& dir, const fs::path& storyDir) {
 /// A drawing of the bounds at N and at 4N, and what the report sets it against.
 struct BoundedPair {
   Bounded shape;
-  int n[2];                  // N and 4N
-  std::string link = "";     // UnusedLinks: the stem of the files the fill-ins link
-  std::string variant = "";  // what tells it from another pair of the same shape, in words
+  int n[2];                     // N and 4N
+  std::string link = "";        // UnusedLinks, LinkedPlaceholders: the stem of the files the fill-ins link
+  std::string variant = "";     // what tells it from another pair of the same shape, in words
+  std::size_t linkedBytes = 0;  // LinkedPlaceholders: the bytes of "${b}" in the page its fill-in links
 };
 
 /// The two ways a sparse linked file holds its hole: inside the body, or after the page.
@@ -169,18 +170,28 @@ constexpr const char* kSparseAfterPage = "sparse-after-page";
 /// The size of each sparse linked file: just under 1 GB, so that one is below the 1 GiB cap and four are not.
 constexpr std::size_t kSparseLinkBytes = 1000000014;
 
-/// Every pair, in the order the report lists them: what is repeated, what is filled, what is linked.
+/// Every pair, in the order the report lists them: what is repeated, what is filled, what filling lets
+/// through, what is linked.
 std::vector<BoundedPair> allBoundedPairs() {
   return {
       {Bounded::GotosOneMarkFillIn, {2500, 10000}},
       {Bounded::ConnectorsToGoto, {2000, 8000}},
       {Bounded::FillInsSharingId, {1000, 4000}},
       {Bounded::GotosIntoLongScene, {100, 400}},
+      {Bounded::OneIdScenes, {2000, 8000}},
+      {Bounded::OneIdScenesFilled, {2000, 8000}},
       {Bounded::OneNested, {10000, 40000}},
       {Bounded::ChainForward, {10000, 40000}},
       {Bounded::ChainBackward, {10000, 40000}},
       {Bounded::DoublingThenUnused, {40, 160}},
       {Bounded::BraceName, {250000, 1000000}},
+      {Bounded::LongScenesUnused, {525, 2100}},
+      {Bounded::DollarNamesUnused, {550, 2200}},
+      {Bounded::DollarNamesHeld, {550, 2200}},
+      {Bounded::DollarNamesShared, {3000, 12000}},
+      {Bounded::LinkedPlaceholders, {1, 4}, "50MB", "a 50 MB file", 50000000},
+      {Bounded::LinkedPlaceholders, {100, 400}, "5MB", "a 5 MB file", 5000000},
+      {Bounded::DoublingThenDollar, {4, 16}},
       {Bounded::UnusedLinks, {1, 4}, kSparseInBody, "the hole inside the body"},
       {Bounded::UnusedLinks, {1, 4}, kSparseAfterPage, "the hole after the page"},
   };
@@ -202,8 +213,8 @@ void writeSparse(const fs::path& path, const std::string& head, const std::strin
   if (!ok) throw std::runtime_error("cannot write " + path.string());
 }
 
-/// Writes the drawings of the bounds, their settings files (verbosity []), the sparse files they link
-/// and the template into `dir`.
+/// Writes the drawings of the bounds, their settings files (verbosity []), the sparse files and the
+/// pages of placeholders they link, and the template into `dir`.
 int generateBounded(const fs::path& dir, const fs::path& storyDir) {
   fs::create_directories(dir);
   const StoryParts story = splitStory(bp::doc::readFileBytes((storyDir / "drawing.fodg").string(), "story"));
@@ -214,6 +225,12 @@ int generateBounded(const fs::path& dir, const fs::path& storyDir) {
   }
   std::printf("wrote %s-0..3.html and %s-0..3.html, %zu bytes each (sparse)\n", kSparseInBody, kSparseAfterPage,
               kSparseLinkBytes);
+  for (const BoundedPair& p : allBoundedPairs()) {
+    if (p.shape != Bounded::LinkedPlaceholders) continue;
+    const std::string page = placeholderPage(p.linkedBytes);
+    writeWhole(dir / placeholderLinkFile(p.link), page);
+    std::printf("wrote %-36s %7.2f MB\n", placeholderLinkFile(p.link).c_str(), double(page.size()) / 1e6);
+  }
   for (const BoundedPair& p : allBoundedPairs())
     for (int n : p.n) {
       const std::string name = boundedFile(p, n), text = boundedDrawing(story, p.shape, n, p.link);
@@ -566,14 +583,23 @@ std::string firstLine(const fs::path& file) {
   return line.size() > 200 ? line.substr(0, 200) + "..." : line;
 }
 
-/// The section of the bounds that the pair's shape belongs to.
-enum class Section { Repeated, Filling, Linked };
+/// The section of the bounds that the pair's shape belongs to: what is repeated, filling that ends in
+/// bounded time, filling that converts within a target of its own, linked files.
+enum class Section { Repeated, Filling, LetThrough, Linked };
 Section sectionOf(Bounded b) {
   switch (b) {
     case Bounded::GotosOneMarkFillIn:
     case Bounded::ConnectorsToGoto:
     case Bounded::FillInsSharingId:
-    case Bounded::GotosIntoLongScene: return Section::Repeated;
+    case Bounded::GotosIntoLongScene:
+    case Bounded::OneIdScenes:
+    case Bounded::OneIdScenesFilled: return Section::Repeated;
+    case Bounded::LongScenesUnused:
+    case Bounded::DollarNamesUnused:
+    case Bounded::DollarNamesHeld:
+    case Bounded::DollarNamesShared:
+    case Bounded::LinkedPlaceholders:
+    case Bounded::DoublingThenDollar: return Section::LetThrough;
     case Bounded::UnusedLinks: return Section::Linked;
     default: return Section::Filling;
   }
@@ -581,6 +607,39 @@ Section sectionOf(Bounded b) {
 
 /// How much the peak may grow from N to 4N: 1.5 for the long content (held once), 5 for the others.
 double peakGrowthBound(Bounded b) { return b == Bounded::GotosIntoLongScene ? 1.5 : 5.0; }
+
+/// The wall time within which each run of the shape must end, as a target of its own; 0 for none.
+double ownSeconds(Bounded b) {
+  switch (b) {
+    case Bounded::DollarNamesUnused:
+    case Bounded::DollarNamesHeld: return 1;
+    case Bounded::OneIdScenes:
+    case Bounded::OneIdScenesFilled:
+    case Bounded::LinkedPlaceholders: return 3;
+    case Bounded::DoublingThenDollar: return 4;
+    case Bounded::DollarNamesShared: return 6;
+    default: return 0;
+  }
+}
+
+/// Whether a refusal naming a fill-in meets the shape's own target as well as a conversion does.
+bool mayRefuse(Bounded b) { return b == Bounded::DoublingThenDollar; }
+
+/// The shape's own target in words: "converts within 1 s", "ends within 4 s, converted or refused naming a fill-in".
+std::string ownTargetText(Bounded b) {
+  const double seconds = ownSeconds(b);
+  const std::string within = seconds > 0 ? " within " + std::to_string(int(seconds)) + " s" : "";
+  return mayRefuse(b) ? "ends" + within + ", converted or refused naming a fill-in" : "converts" + within;
+}
+
+/// Whether the runs meet the shape's own target: converted (or refused naming a fill-in, where the
+/// shape allows it), within its wall time.
+bool meetsOwnTarget(Bounded b, const BoundedSeries& s) {
+  const bool converted = s.ended() && s.last.status == 0;
+  const bool refused = s.ended() && s.last.status == 1 && s.message.find("fill-in '") != std::string::npos;
+  const double seconds = ownSeconds(b);
+  return (converted || (mayRefuse(b) && refused)) && (seconds == 0 || s.time() <= seconds);
+}
 
 /// Converts every drawing of the bounds in `dir` in each of `rounds` rounds and prints the tables.
 int measureBounded(const fs::path& dir, const std::string& branchpage, int rounds) {
@@ -623,17 +682,23 @@ int measureBounded(const fs::path& dir, const std::string& branchpage, int round
   auto label = [](const BoundedPair& p) {
     return boundedDescription(p.shape) + (p.variant.empty() ? "" : ", " + p.variant);
   };
+  // The section of the shapes with targets of their own gains a column for them; elsewhere such a
+  // shape's wall time is set against its own bound.
   auto rows = [&](Section section, bool timeBound) {
-    std::printf("| shape | N | size | status | branchpage%s | peak memory | page |\n|---|---|---|---|---|---|---|\n",
-                timeBound ? " (<= 5 s)" : "");
+    const bool targets = section == Section::LetThrough;
+    std::printf("| shape | N | size | status | branchpage%s | peak memory | page |%s\n|---|---|---|---|---|---|---|%s\n",
+                timeBound ? " (<= 5 s)" : "", targets ? " target |" : "", targets ? "---|" : "");
     for (const BoundedPair& p : pairs) {
       if (sectionOf(p.shape) != section) continue;
       for (int n : p.n) {
         const BoundedSeries& s = series[boundedFile(p, n)];
-        std::string wall = wallText(s);
+        std::string wall = wallText(s), target;
         if (timeBound) wall += std::string(" ") + within(s.endedAsItShould() && s.time() <= kFewSeconds);
-        std::printf("| %s | %d | %s | %s | %s | %s | %s |\n", label(p).c_str(), n, sizeText(boundedFile(p, n)).c_str(),
-                    statusText(s).c_str(), wall.c_str(), peakText(s).c_str(), pageText(s).c_str());
+        if (targets) target = " " + ownTargetText(p.shape) + ": " + within(meetsOwnTarget(p.shape, s)) + " |";
+        else if (ownSeconds(p.shape) > 0)
+          wall += " (<= " + std::to_string(int(ownSeconds(p.shape))) + " s) " + within(meetsOwnTarget(p.shape, s));
+        std::printf("| %s | %d | %s | %s | %s | %s | %s |%s\n", label(p).c_str(), n, sizeText(boundedFile(p, n)).c_str(),
+                    statusText(s).c_str(), wall.c_str(), peakText(s).c_str(), pageText(s).c_str(), target.c_str());
       }
     }
   };
@@ -662,6 +727,11 @@ int measureBounded(const fs::path& dir, const std::string& branchpage, int round
   rows(Section::Filling, true);
   std::printf("\n");
   growths(Section::Filling);
+
+  std::printf("\nFilling refuses only what multiplies, each shape against its own target, at N and 4N, verbosity []:\n\n");
+  rows(Section::LetThrough, false);
+  std::printf("\n");
+  growths(Section::LetThrough);
 
   std::printf("\nLinked files of %s each (sparse), linked by fill-ins that no text uses, verbosity []:\n\n",
               bytesText(kSparseLinkBytes).c_str());
