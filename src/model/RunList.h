@@ -24,6 +24,12 @@ class RunList {
     std::size_t count;
     friend bool operator==(const Run&, const Run&) = default;
   };
+  /// The runs of a list, front to back.
+  struct Runs {
+    typename std::vector<Run>::const_reverse_iterator first, last;
+    auto begin() const { return first; }
+    auto end() const { return last; }
+  };
 
   /// Reads every element, front to back, each as often as it stands.
   class const_iterator {
@@ -115,7 +121,7 @@ class RunList {
   const_iterator begin() const { return const_iterator(runs_.rbegin()); }
   const_iterator end() const { return const_iterator(runs_.rend()); }
   /// The runs, front to back; no two neighbours hold equal elements.
-  auto runs() const { return std::views::reverse(runs_); }
+  Runs runs() const { return Runs{runs_.rbegin(), runs_.rend()}; }
 
   // Neighbouring runs never hold equal elements, so equal lists hold equal runs.
   friend bool operator==(const RunList&, const RunList&) = default;
