@@ -17,7 +17,7 @@ namespace bp {
 /// The number that stands for no name, fill-in or content.
 inline constexpr std::uint32_t noNumber = std::numeric_limits<std::uint32_t>::max();
 
-/// FillInNames numbered in the order first met, and found by their text. The names stand one after
+/// Names numbered in the order first met, and found by their text. The names stand one after
 /// another in one buffer and the table that finds them is one array, so that looking a name up
 /// touches little memory: texts are looked through for the names of their placeholders.
 class NameNumbers {

@@ -154,8 +154,14 @@ Content tokenize(std::string_view text, const FillInNames& names, Scratch<std::u
   return c;
 }
 
-/// The work of reading `text` for its placeholders, before they are looked up.
-std::uint64_t tokenizingCost(std::string_view text) { return 1 + cost::scanned(2 * text.size()); }
+/// `tokenize`, its work charged to `by`: the text read before, the placeholders looked up after.
+Content tokenizeCharged(std::string_view text, const FillInNames& names, Scratch<std::uint32_t>& slotOf,
+                        const TextFillIn& by, WorkMeter& meter) {
+  meter.charge(1 + cost::scanned(2 * text.size()), by);
+  Content c = tokenize(text, names, slotOf);
+  meter.charge(cost::lookups(c.tokens.size()), by);
+  return c;
+}
 
 // ---- Sequences ----
 
@@ -337,9 +343,8 @@ struct TextFiller::Caches {
       if (contents[c].text.size() == text.size()) number = c;
     // A content is looked at again when names have been met since: they may be its placeholders'.
     if (number != noNumber && contents[number].namesKnown == names.size()) return number;
-    meter.charge(cost::content + tokenizingCost(text), fill);
-    Content c = tokenize(text, names, slotOf);
-    meter.charge(cost::lookups(c.tokens.size()), fill);
+    meter.charge(cost::content, fill);
+    Content c = tokenizeCharged(text, names, slotOf, fill, meter);
     if (number != noNumber) {
       contents[number] = std::move(c);
       return number;
@@ -351,6 +356,23 @@ struct TextFiller::Caches {
 };
 
 namespace {
+
+/// Hands `f` the number of the name of each placeholder of `text` that has a name of the current
+/// sequence, the reading charged to `by`; gives how many there are.
+template <class F>
+std::uint64_t forEachSequencePlaceholder(std::string_view text, const TextFiller::Caches& caches, const TextFillIn& by,
+                                         WorkMeter& meter, F&& f) {
+  std::uint64_t found = 0, lookedUp = 0;
+  forEachPlainPlaceholder(text, [&](std::size_t, std::string_view name) {
+    ++lookedUp;
+    if (const std::uint32_t id = caches.names.find(name); id != noNumber && caches.inSequence.get(id)) {
+      f(id);
+      ++found;
+    }
+  });
+  meter.charge(cost::scanned(2 * text.size()) + cost::lookups(lookedUp), by);
+  return found;
+}
 
 // ---- Filling by expansion ----
 
@@ -386,9 +408,7 @@ class Expansion {
       tooLong_ = true;
       return;
     }
-    meter.charge(tokenizingCost(text), first);
-    main_ = tokenize(text, caches.names, caches.slotOf);
-    meter.charge(cost::lookups(main_.tokens.size()), first);
+    main_ = tokenizeCharged(text, caches.names, caches.slotOf, first, meter);
     framed_ = main_.framed;
     caches.count.forget();
     for (const Slot& s : main_.slots) {
@@ -432,7 +452,6 @@ class Expansion {
       if (inserted >= std::numeric_limits<std::uint64_t>::max() || inserted > limit || rest > limit - inserted) {
         end = ExpansionEnd::tooLarge;
         culprit_ = &fill;
-        followedTo_ = ordinal(seq_, at);
         return false;
       }
       const std::uint32_t c = caches_.contentOf(content, fill, meter_);
@@ -515,17 +534,8 @@ class Expansion {
     }
     out.append(text, from);
     meter_.charge(cost::written(out.size()) + cost::token * main_.tokens.size(), by);
-    if (!framed_) {
-      // Counted again: each placeholder of a name of the sequence looked up.
-      std::uint64_t found = 0, lookedUp = 0;
-      forEachPlainPlaceholder(out, [&](std::size_t, std::string_view name) {
-        ++lookedUp;
-        const std::uint32_t id = caches_.names.find(name);
-        if (id != noNumber && caches_.inSequence.get(id)) ++found;
-      });
-      meter_.charge(cost::scanned(2 * out.size()) + cost::lookups(lookedUp), by);
-      if (found != live_) return false;
-    }
+    // Where the text is not framed, its placeholders are counted again.
+    if (!framed_ && forEachSequencePlaceholder(out, caches_, by, meter_, [](std::uint32_t) {}) != live_) return false;
     together_ = std::move(out);
     return true;
   }
@@ -680,16 +690,7 @@ bool holdsPlaceholder(const TextFillIn& fill, const std::string& placeholder, co
 /// gives how many there are.
 std::uint64_t countPlaceholders(std::string_view text, TextFiller::Caches& caches, const TextFillIn& by, WorkMeter& meter) {
   caches.count.forget();
-  std::uint64_t found = 0, lookedUp = 0;
-  forEachPlainPlaceholder(text, [&](std::size_t, std::string_view name) {
-    ++lookedUp;
-    if (const std::uint32_t id = caches.names.find(name); id != noNumber && caches.inSequence.get(id)) {
-      ++caches.count.at(id);
-      ++found;
-    }
-  });
-  meter.charge(cost::scanned(2 * text.size()) + cost::lookups(lookedUp), by);
-  return found;
+  return forEachSequencePlaceholder(text, caches, by, meter, [&](std::uint32_t id) { ++caches.count.at(id); });
 }
 
 /// The fill-ins from `from` on applied one after another, each replacing every occurrence of its

@@ -19,7 +19,7 @@ namespace bp {
 /// the ceiling stops that long before memory runs out, and never refuses a drawing for its size.
 inline constexpr std::size_t maxFilledGrowth = std::size_t{256} << 20;
 
-/// The work that filling the texts of any drawing may do (2^31 units of about a nanosecond each:
+/// The work that filling the texts of any drawing may do (2^32 units of about a nanosecond each:
 /// a few seconds), far above what a story needs.
 inline constexpr std::uint64_t baseFillingWork = std::uint64_t{1} << 32;
 /// The work that filling may do beside, for each byte the run read: a drawing ten times larger may

@@ -1,7 +1,6 @@
 #include "assembly/Linking.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -111,13 +110,6 @@ NodeStructure<std::vector<Meaningfull>> processShapes(SharedShapes shapes, std::
     for (const auto& [id, fillIns] : c._textFillIn) everyFillIn.append(fillIns);
     filler.expect(everyFillIn);
     for (Meaningfull& node : processed) {
-      // A text without the start of a placeholder is only unescaped.
-      if (contentView(node).find("${") == std::string_view::npos) {
-        if (contentView(node).find('&') == std::string_view::npos) continue;
-        std::string unescaped = unescapedContent(node);
-        node = setContent(std::move(unescaped), std::move(node));
-        continue;
-      }
       std::string filled = unescapeAndFill(node, fillInSequenceFor(getTextFillinReferences(node), c), filler);
       node = setContent(std::move(filled), std::move(node));
     }
@@ -132,4 +124,3 @@ NodeStructure<std::vector<Meaningfull>> processShapes(std::vector<Meaningfull> s
 NodeStructure<Unit> insertProcessedShapes(std::vector<Meaningfull> processed) { return insertAllShapes(std::move(processed)); }
 
 }  // namespace bp
-
