@@ -189,9 +189,11 @@ int runIntoPipe(const fs::path& dir, bool closedFirst, std::size_t taken) {
   return status;
 }
 
+// The first page of start.fodg, the first story of the README as LibreOffice saved it: Start id1,
+// Hall id2, the gotos id3 and id5, Garden id4, Attic id6.
 const std::string hallDisplay =
-    "<data value='content_id5'>You stand in the <b>hall</b>.</data>"
-    "<data value='option_id2id4'>Open the door</data><data value='option_id3id10'>Go upstairs</data>";
+    "<data value='content_id2'>You stand in the <b>hall</b>.</data>"
+    "<data value='option_id3id4'>Open the door</data><data value='option_id5id6'>Go upstairs</data>";
 
 }  // namespace
 
@@ -201,11 +203,11 @@ TEST(AuthoringEndToEnd, FirstStoryPage) {
   Desk desk;
   const std::string page = desk.pageOf("start.fodg");
   EXPECT_EQ(inside(page, "<div id='data' hidden>"),
-            "<data value='id5'><data value='option'>id5</data><data value='content'>You stand in the <b>hall</b>.</data>"
-            "<data value='next'><param value='id2id4'><param value='id3id10'></data></data>"
-            "<data value='id3id10'><data value='option'>Go upstairs</data><data value='content'>A dusty attic.</data>"
+            "<data value='id2'><data value='option'>id2</data><data value='content'>You stand in the <b>hall</b>.</data>"
+            "<data value='next'><param value='id3id4'><param value='id5id6'></data></data>"
+            "<data value='id3id4'><data value='option'>Open the door</data><data value='content'>A quiet garden.</data>"
             "<data value='next'></data></data>"
-            "<data value='id2id4'><data value='option'>Open the door</data><data value='content'>A quiet garden.</data>"
+            "<data value='id5id6'><data value='option'>Go upstairs</data><data value='content'>A dusty attic.</data>"
             "<data value='next'></data></data>");
   EXPECT_EQ(inside(page, "<div id='display'>"), hallDisplay);
   EXPECT_NE(page.find("<script src='player.js' defer></script>"), std::string::npos) << page;
@@ -243,13 +245,13 @@ TEST(AuthoringEndToEnd, BranchesAreTheWaysIntoScenes) {
       {"nothing leads into the hall: it has no branch; id10 sorts before id4", "nostart.fodg", {}, {"id3id10", "id2id4"},
        "<data value='content_id3id10'>A dusty attic.</data>", "You stand in the"},
       {"a start scene leads directly to the hall: the hall is shown first, the start scene nowhere", "start.fodg", {},
-       {"id5", "id3id10", "id2id4"}, hallDisplay, ">Start<"},
+       {"id2", "id3id4", "id5id6"}, hallDisplay, ">Start<"},
       {"a title that is not exactly a keyword drops the shape, and the way through it",
        "start.fodg",
        {{"start.fodg", "<svg:title>node</svg:title>\n     <svg:desc>A quiet garden.",
          "<svg:title>Node</svg:title>\n     <svg:desc>A quiet garden."}},
-       {"id5", "id3id10"},
-       "<data value='content_id5'>You stand in the <b>hall</b>.</data><data value='option_id3id10'>Go upstairs</data>",
+       {"id2", "id5id6"},
+       "<data value='content_id2'>You stand in the <b>hall</b>.</data><data value='option_id5id6'>Go upstairs</data>",
        "A quiet garden."},
       {"start -> hall -> cellar, both direct: the cellar is shown first, and it is no option of the hall", "direct.fodg",
        {}, {"id3", "id2"}, "<data value='content_id3'>The cellar.</data>", "<param value='id3'>"},
@@ -269,12 +271,13 @@ TEST(AuthoringEndToEnd, BranchesAreTheWaysIntoScenes) {
         {"direct.fodg", toCellar, connector("id1", "id4") + toCellar},
         drawnLast("direct.fodg", garden)},
        {"id2", "id3", "id4id5"}, "<data value='content_id2'>The hall.</data>", "content_id3"},
-      {"one direct connector, from the start scene: with all ids new the hall is still shown first", "start.fodg", {},
-       {"id12", "id3id10", "id2id4"},
-       "<data value='content_id12'>You stand in the <b>hall</b>.</data><data value='option_id3id10'>Open the door</data>"
-       "<data value='option_id2id4'>Go upstairs</data>",
-       "id5",
-       {{"id11", "id1"}, {"id5", "id12"}, {"id2", "id3"}, {"id3", "id2"}, {"id4", "id10"}, {"id10", "id4"}}},
+      {"one direct connector, from the start scene: with every id new (as LibreOffice numbers the story after Send to "
+       "Back on its last connector) the hall is still shown first",
+       "start.fodg", {}, {"id4", "id1id2", "id5id6"},
+       "<data value='content_id4'>You stand in the <b>hall</b>.</data><data value='option_id5id6'>Open the door</data>"
+       "<data value='option_id1id2'>Go upstairs</data>",
+       "id3id4",
+       {{"id1", "id3"}, {"id2", "id4"}, {"id3", "id5"}, {"id4", "id6"}, {"id5", "id1"}, {"id6", "id2"}}},
       {"goto ids compare as texts: Anywhere renamed id17 comes before id3 into the road",
        "options.fodg",
        {{"options.fodg", "xml:id=\"id7\" draw:id=\"id7\"", "xml:id=\"id17\" draw:id=\"id17\""},
@@ -587,7 +590,7 @@ TEST(AuthoringEndToEnd, DescriptionsAreHtml) {
       {"&#60; typed shows a tag as text", "&amp;#60;b&gt; is bold", "&lt;b&gt; is bold"},
       {"&amp;lt; typed shows &lt;", "&amp;amp;lt;b&amp;amp;gt;", "&amp;lt;b&amp;gt;"},
       {"a stray end tag", "A quiet&lt;/i&gt; garden.",
-       "id2id4:1:8: end tag &lt;/i&gt; closes no open elementA quiet&lt;/i&gt; garden."},
+       "id3id4:1:8: end tag &lt;/i&gt; closes no open elementA quiet&lt;/i&gt; garden."},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.rule);
@@ -671,7 +674,7 @@ TEST(AuthoringEndToEnd, TemplateTakesTheBranchesOnlyAsBodyChildren) {
     Desk desk;
     desk.write("page.html", row.tmpl);
     const std::string page = desk.pageOf("start.fodg", "page.html");
-    EXPECT_EQ(count(page, "<data value='id5'>"), row.copies) << page;
+    EXPECT_EQ(count(page, "<data value='id2'>"), row.copies) << page;
     EXPECT_EQ(count(page, hallDisplay), row.copies) << page;
     EXPECT_EQ(page.find("<script") != std::string::npos, row.tmpl.find("<script") != std::string::npos) << page;
   }
@@ -688,7 +691,7 @@ TEST(AuthoringEndToEnd, ScriptsInTheTextsStandOncePerCopy) {
   };
   const std::vector<Row> rows = {
       {"one branch into the hall, the first: its data and the display", {}, 2, 2},
-      {"a second connector from the start scene: two branches into the hall", {drawnLast("start.fodg", connector("id11", "id5"))},
+      {"a second connector from the start scene: two branches into the hall", {drawnLast("start.fodg", connector("id1", "id2"))},
        3, 2},
   };
   for (const Row& row : rows) {
@@ -725,8 +728,10 @@ TEST(AuthoringEndToEnd, DebugLogShowsItsBlocksInOrder) {
       if (line.starts_with(prefix)) kind = letter;
     kinds += kind;
   }
-  // Scenes id10 (attic), id11 (start), id4 (garden), id5 (hall): each writes the ways so far twice.
-  EXPECT_EQ(kinds, "BGCR" "Lca" "Lscaa" "Lsscaaa" "Lssscc" "aaa" "W");
+  // All scenes on one line, all gotos, all connectors, all random-next shapes; then each scene by id,
+  // Start id1, Hall id2, Garden id4, Attic id6: its line, one line per way collected before it, per
+  // way of its own and per way collected after it; last all collected ways on one line.
+  EXPECT_EQ(kinds, "BGCR" "Lca" "Lsccaaa" "Lssscaaa" "Lssscaaa" "W");
   // What a scene's block lists as collected before it is what the block before it listed after.
   std::vector<std::string> after;
   for (std::size_t i = 0; i < log.size(); ++i) {
@@ -852,7 +857,7 @@ TEST(AuthoringEndToEnd, ScriptsTellCantParseFromAConversion) {
 // reader does next. Without a log the pipe plays no part.
 TEST(AuthoringEndToEnd, AClosedPipeEndsTheRunOnlyWhenTheLogComesAfterTheClose) {
   std::string repeated;  // 400 more connectors from the start scene into the hall: a log of some 150 KB
-  for (int i = 0; i < 400; ++i) repeated += connector("id11", "id5");
+  for (int i = 0; i < 400; ++i) repeated += connector("id1", "id2");
   struct Row {
     const char* rule;
     bool story;  // examples/story, else start.fodg
@@ -916,7 +921,7 @@ TEST(AuthoringEndToEnd, SettingsMistakesFallBackWithoutAWord) {
       {"a misspelt template key", "{\"inputFile\": \"start.fodg\", \"template\": \"template.html\"}", 1,
        "cannot open template tmp.html", 0},
       {"a misspelt verbosity key: the log is on", "{\"inputFile\": \"start.fodg\", \"templateFile\": \"template.html\", \"verbose\": []}",
-       0, "", 29},
+       0, "", 31},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.rule);
