@@ -513,6 +513,110 @@ TEST(AuthoringEndToEnd, GotosWithOneMarkAreOne) {
   }
 }
 
+// What the edits an author makes in LibreOffice do to the page. edits/story.fodg is the first story with
+// a copy of Go upstairs beside the garden (the same text inside, the Description Back upstairs, a
+// connector from the garden); every other drawing of edits/ is that file opened in LibreOffice 7.4,
+// edited once and saved again, so its ids and its order are LibreOffice's. LibreOffice numbers the
+// shapes anew at each save, in the order of the connectors in the file: moving a connector in that
+// order can renumber only the shapes met first between its old place and its new one. With
+// one direct connector, from the start scene, the hall is the first page whatever the ids. The first
+// goto of a mark in the file names the mark's branch and gives its option text.
+TEST(AuthoringEndToEnd, EditsInLibreOffice) {
+  using Options = std::vector<std::pair<std::string, std::string>>;  // branch, option text
+  struct Row {
+    const char* edit;
+    const char* drawing;  // in edits/
+    std::vector<std::string> branches;
+    std::string hall;     // the hall's branch, shown first
+    Options hallOptions;  // in the order of the display
+    std::string garden;   // the branch into the garden
+    std::string gardenNext;
+  };
+  const Options asDrawn = {{"id3id4", "Open the door"}, {"id5id6", "Go upstairs"}};
+  const std::vector<std::string> drawn = {"id2", "id3id4", "id5id6"};
+  const std::string upstairs = "<param value='id5id6'>";
+  const std::vector<Row> rows = {
+      {"as drawn: the copy of Go upstairs is the same goto, so the garden offers Go upstairs", "story.fodg", drawn, "id2",
+       asDrawn, "id3id4", upstairs},
+      {"Go upstairs moved above Open the door: no id changes; the hall's options change places", "moved.fodg", drawn,
+       "id2", {{"id5id6", "Go upstairs"}, {"id3id4", "Open the door"}}, "id3id4", upstairs},
+      {"Bring to Front on the hall: nothing changes", "scene-to-front.fodg", drawn, "id2", asDrawn, "id3id4", upstairs},
+      {"Send to Back on the garden: nothing changes", "scene-to-back.fodg", drawn, "id2", asDrawn, "id3id4", upstairs},
+      {"Bring to Front on Go upstairs, the first goto of its mark: no id changes, but its copy is now the first in the "
+       "file, so the mark's branch is named by the copy's id and offered as Back upstairs, where the copy is drawn",
+       "goto-to-front.fodg", {"id2", "id3id4", "id7id6"}, "id2", {{"id3id4", "Open the door"}, {"id7id6", "Back upstairs"}},
+       "id3id4", "<param value='id7id6'>"},
+      {"Send to Back on the copy: the same", "goto-to-back.fodg", {"id2", "id3id4", "id7id6"}, "id2",
+       {{"id3id4", "Open the door"}, {"id7id6", "Back upstairs"}}, "id3id4", "<param value='id7id6'>"},
+      {"Bring to Front on the first connector (Start to Hall): every shape is met first elsewhere, every id is new; "
+       "the hall is still shown first",
+       "connector-to-front.fodg", {"id1", "id2id3", "id4id5"}, "id1",
+       {{"id2id3", "Open the door"}, {"id4id5", "Go upstairs"}}, "id2id3", "<param value='id4id5'>"},
+      {"the first connector deleted and drawn again: the same as Bring to Front on it", "redrawn-first.fodg",
+       {"id1", "id2id3", "id4id5"}, "id1", {{"id2id3", "Open the door"}, {"id4id5", "Go upstairs"}}, "id2id3",
+       "<param value='id4id5'>"},
+      {"Send to Back on the third connector (Open the door to Garden): the shapes met first up to its old place "
+       "(Start, Hall, Open the door, Garden) are renumbered; Go upstairs, Attic and the copy keep id5, id6 and id7",
+       "connector-to-back.fodg", {"id4", "id1id2", "id5id6"}, "id4",
+       {{"id1id2", "Open the door"}, {"id5id6", "Go upstairs"}}, "id1id2", upstairs},
+      {"the second connector (Hall to Open the door) deleted and drawn again: each of its shapes is met first at "
+       "another connector, so every id stays",
+       "redrawn-second.fodg", drawn, "id2", asDrawn, "id3id4", upstairs},
+      {"a goto Go down into a cellar added, with its connectors: they take the next ids", "goto-added.fodg",
+       {"id2", "id3id4", "id5id6", "id8id9"}, "id2",
+       {{"id3id4", "Open the door"}, {"id5id6", "Go upstairs"}, {"id8id9", "Go down"}}, "id3id4", upstairs},
+      {"the last connector (Garden to the copy) deleted: the copy loses its id and the garden its option",
+       "last-deleted.fodg", drawn, "id2", asDrawn, "id3id4", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.edit);
+    Desk desk;
+    desk.write(row.drawing, bp::test::readText(fs::path(BRANCHPAGE_FIXTURES) / "authoring/edits" / row.drawing));
+    const std::string page = desk.pageOf(row.drawing);
+    EXPECT_EQ(branchNames(page), row.branches);
+    std::string display = "<data value='content_" + row.hall + "'>You stand in the <b>hall</b>.</data>";
+    for (const auto& [branch, text] : row.hallOptions) display += "<data value='option_" + branch + "'>" + text + "</data>";
+    EXPECT_EQ(inside(page, "<div id='display'>"), display);
+    EXPECT_EQ(nextOf(page, row.garden), row.gardenNext);
+  }
+}
+
+// A drawing of several pages is read as one: a mark joins gotos on two pages, and LibreOffice numbers
+// the shapes across the pages. Grouped shapes and custom shapes take part like the rest; so does a text
+// box, but the text inside it is not read: a fill-in of that kind fills with nothing, and an
+// alternative content has no timeout. Both drawings are as LibreOffice 7.4 saved them.
+TEST(AuthoringEndToEnd, PagesGroupsAndShapeKinds) {
+  struct Row {
+    const char* rule;
+    const char* drawing;
+    std::vector<std::string> branches;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  };
+  const std::vector<Row> rows = {
+      {"the hall's Go upstairs on page 1 leads over Climb, of the same mark, into the attic on page 2 (id5)",
+       "pages.fodg", {"id2", "id3id5"},
+       {"<div id='display'><data value='content_id2'>You stand in the hall.</data>"
+        "<data value='option_id3id5'>Go upstairs</data></div>",
+        "<data value='id3id5'><data value='option'>Go upstairs</data><data value='content'>A dusty attic.</data>"},
+       {"Climb"}},
+      {"a hexagon as the hall, the door goto a hexagon in a group with the garden, a text box; the fill-in hero and "
+       "the alternative content are text boxes",
+       "kinds.fodg", {"id2", "id3id4", "id5id6"},
+       {"<data value='content_id2'>A hexagonal hall, .</data><data value='option_id3id4'>Open the door</data>",
+        "<data value='content'>A garden in a text box.</data>", "<data value='altContent'>Too late.</data></data>"},
+       {"Anna", "altContentTimeout"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.rule);
+    Desk desk;
+    const std::string page = desk.pageOf(row.drawing);
+    EXPECT_EQ(branchNames(page), row.branches);
+    for (const std::string& text : row.present) EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
+    for (const std::string& text : row.absent) EXPECT_EQ(page.find(text), std::string::npos) << text;
+  }
+}
+
 // A fill-in fills the placeholders of the scenes, gotos and alternative contents it is connected
 // to, and no others; a linked file's body text takes the place of the fill-in's own text, but only
 // that of a body directly inside a top-level element: any other file leaves it, without a message.
@@ -556,6 +660,12 @@ TEST(AuthoringEndToEnd, FillInsFillWhatTheyAreConnectedTo) {
        {"<data value='content'>You reach \n    the old mill\n  , ${hero}.</data>"}},
       {"elements go without a blank in their place", {placeHolding("<html><body><p>the old<br>mill</p><p>!</p></body></html>")},
        {"<data value='content'>You reach the oldmill!, ${hero}.</data>"}},
+      {"the file's own references are decoded as its text is taken, and that text is inserted as it stands: "
+       "&amp;lt; in the file shows a <",
+       {placeHolding("<html><body>the &amp;lt;i>old mill</body></html>")},
+       {"<data value='content'>You reach the &lt;i&gt;old mill, ${hero}.</data>"}},
+      {"&#60; in the file becomes a real <", {placeHolding("<html><body>the &#60;i>old&#60;/i> mill</body></html>")},
+       {"<data value='content'>You reach the <i>old</i> mill, ${hero}.</data>"}},
       {"bytes that are not UTF-8, though the file declares their charset: rejected, the fill-in's own text stays",
        {placeHolding("<html><head><meta charset=\"iso-8859-1\"></head><body>the old mill, caf\xE9</body></html>")},
        {unfilled},
@@ -574,7 +684,8 @@ TEST(AuthoringEndToEnd, FillInsFillWhatTheyAreConnectedTo) {
   }
 }
 
-// Descriptions are HTML; one the reader rejects shows as its message followed by the text.
+// Descriptions are HTML; one the reader rejects shows as its message followed immediately by the text,
+// every tag of it shown as text.
 TEST(AuthoringEndToEnd, DescriptionsAreHtml) {
   struct Row {
     const char* rule;
@@ -591,6 +702,8 @@ TEST(AuthoringEndToEnd, DescriptionsAreHtml) {
       {"&amp;lt; typed shows &lt;", "&amp;amp;lt;b&amp;amp;gt;", "&amp;lt;b&amp;gt;"},
       {"a stray end tag", "A quiet&lt;/i&gt; garden.",
        "id3id4:1:8: end tag &lt;/i&gt; closes no open elementA quiet&lt;/i&gt; garden."},
+      {"a rejected text shows every tag as text, the valid ones too", "A &lt;b&gt;quiet&lt;/b&gt;&lt;/i&gt; garden.",
+       "id3id4:1:15: end tag &lt;/i&gt; closes no open elementA &lt;b&gt;quiet&lt;/b&gt;&lt;/i&gt; garden."},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.rule);
@@ -626,12 +739,15 @@ TEST(AuthoringEndToEnd, TimersAndMarkersGoIntoTheBranchData) {
     std::string branch;
   };
   const std::vector<Row> rows = {
-      {"every kind connected; the digits of after 1.5 s make 15", {},
+      {"every kind connected; the digits of Wait 20 s make 20, those of after 15 s 15", {},
+       head + alt + "<data value='altContentTimeout'>20</data>" + tail},
+      {"all the digits read as one number: after 1.5 s makes 15 too",
+       {{"extras.fodg", "<text:p>after 15 s</text:p>", "<text:p>after 1.5 s</text:p>"}},
        head + alt + "<data value='altContentTimeout'>20</data>" + tail},
       {"an alternative content without digits has no timeout",
        {{"extras.fodg", "<text:p>Wait 20 s</text:p>", "<text:p>Wait</text:p>"}}, head + alt + tail},
       {"an auto-continue without digits puts nothing on the page",
-       {{"extras.fodg", "<text:p>after 1.5 s</text:p>", "<text:p>soon</text:p>"}},
+       {{"extras.fodg", "<text:p>after 15 s</text:p>", "<text:p>soon</text:p>"}},
        head + alt + "<data value='altContentTimeout'>20</data><param value='randomNext'></data>"},
       {"of two alternative contents, the one whose connector comes later in the file counts",
        {{"extras.fodg", "   </draw:page>", secondAlt + fallConnector + "   </draw:page>"}},
