@@ -518,7 +518,8 @@ TEST(AuthoringEndToEnd, GotosWithOneMarkAreOne) {
 // connector from the garden); every other drawing of edits/ is that file opened in LibreOffice 7.4,
 // edited once and saved again, so its ids and its order are LibreOffice's. LibreOffice numbers the
 // shapes anew at each save, in the order of the connectors in the file: moving a connector in that
-// order can renumber only the shapes met first between its old place and its new one. With
+// order can renumber only the shapes met first between its old place and its new one, deleting one
+// those met first from its place on. With
 // one direct connector, from the start scene, the hall is the first page whatever the ids. The first
 // goto of a mark in the file names the mark's branch and gives its option text.
 TEST(AuthoringEndToEnd, EditsInLibreOffice) {
@@ -529,7 +530,7 @@ TEST(AuthoringEndToEnd, EditsInLibreOffice) {
     std::vector<std::string> branches;
     std::string hall;     // the hall's branch, shown first
     Options hallOptions;  // in the order of the display
-    std::string garden;   // the branch into the garden
+    std::string garden;   // the branch into the garden, "" where there is none
     std::string gardenNext;
   };
   const Options asDrawn = {{"id3id4", "Open the door"}, {"id5id6", "Go upstairs"}};
@@ -567,6 +568,10 @@ TEST(AuthoringEndToEnd, EditsInLibreOffice) {
        {{"id3id4", "Open the door"}, {"id5id6", "Go upstairs"}, {"id8id9", "Go down"}}, "id3id4", upstairs},
       {"the last connector (Garden to the copy) deleted: the copy loses its id and the garden its option",
        "last-deleted.fodg", drawn, "id2", asDrawn, "id3id4", ""},
+      {"the third connector (Open the door to Garden) deleted: the shapes met first from its place on are "
+       "renumbered (Go upstairs id4, Attic id5, Garden id6); nothing leads into the garden any more, and the door "
+       "leads nowhere",
+       "middle-deleted.fodg", {"id2", "id4id5"}, "id2", {{"id4id5", "Go upstairs"}}, "", ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.edit);
@@ -577,7 +582,9 @@ TEST(AuthoringEndToEnd, EditsInLibreOffice) {
     std::string display = "<data value='content_" + row.hall + "'>You stand in the <b>hall</b>.</data>";
     for (const auto& [branch, text] : row.hallOptions) display += "<data value='option_" + branch + "'>" + text + "</data>";
     EXPECT_EQ(inside(page, "<div id='display'>"), display);
-    EXPECT_EQ(nextOf(page, row.garden), row.gardenNext);
+    if (!row.garden.empty()) {
+      EXPECT_EQ(nextOf(page, row.garden), row.gardenNext);
+    }
   }
 }
 
@@ -665,6 +672,8 @@ TEST(AuthoringEndToEnd, FillInsFillWhatTheyAreConnectedTo) {
        {placeHolding("<html><body>the &amp;lt;i>old mill</body></html>")},
        {"<data value='content'>You reach the &lt;i&gt;old mill, ${hero}.</data>"}},
       {"&#60; in the file becomes a real <", {placeHolding("<html><body>the &#60;i>old&#60;/i> mill</body></html>")},
+       {"<data value='content'>You reach the <i>old</i> mill, ${hero}.</data>"}},
+      {"and so does &lt;", {placeHolding("<html><body>the &lt;i>old&lt;/i> mill</body></html>")},
        {"<data value='content'>You reach the <i>old</i> mill, ${hero}.</data>"}},
       {"bytes that are not UTF-8, though the file declares their charset: rejected, the fill-in's own text stays",
        {placeHolding("<html><head><meta charset=\"iso-8859-1\"></head><body>the old mill, caf\xE9</body></html>")},
