@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <sstream>
 
 #include "Main/OutputFile.h"
@@ -107,6 +108,55 @@ TEST(RenderFilledTemplate, StreamedPageEqualsTheTwoFillingsRenderedWhole) {
                             replaceChildrenById(displayId, replaceChildrenById(dataName, t.nodes, data),
                                                 firstBranchDisplay(present))};
   EXPECT_EQ(page(tmpl, branches), doc::renderedHtml(whole));
+}
+
+/// The bytes that reach the sink before `write` ends, and the message of its refusal if any.
+template <class Write>
+std::pair<std::string, std::string> bytesAndRefusal(Write write) {
+  std::string bytes;
+  const doc::ByteSink sink = [&](std::string_view piece) { bytes += piece; };
+  try {
+    write(sink);
+  } catch (const doc::RenderRefusal& r) {
+    return {bytes, r.what()};
+  }
+  return {bytes, ""};
+}
+
+TEST(RenderFilledTemplate, StreamedPageEqualsTheFillingsRenderedWholeOnRandomTexts) {
+  // Options, contents and alternative contents with markup of every kind, markup the reader rejects
+  // and markup the renderer refuses: the page written as the texts are read is the page of their
+  // nodes, up to the same refusal.
+  const doc::Document t = parsedTemplate(R"(<html><body><p id="display"></p><div id="data"></div></body></html>)");
+  std::mt19937 random(20250104);
+  const std::vector<std::string> names = {"b1", "b2", "b3"};
+  int refused = 0;
+  for (int round = 0; round < 3000; ++round) {
+    Branches branches;
+    for (int i = 0, count = 1 + round % 4; i < count; ++i) {
+      const auto text = [&] { return document_test::randomMarkup(random); };
+      std::vector<std::string> next;
+      for (int k = random() % 4; k > 0; --k) next.push_back(names[random() % names.size()]);
+      Branch b = branch(names[random() % names.size()], text(), text(), next);
+      b._b_displayOnNewPage = random() % 2;
+      b._b_randomNext = random() % 2;
+      if (random() % 2) b._b_altContent = SharedText(text());
+      if (random() % 2) b._b_altContentTimeout = random() % 100;
+      if (random() % 2) b._b_autoContinue = random();
+      branches.push_back(random() % 5 ? std::optional<Branch>(std::move(b)) : std::nullopt);
+    }
+    std::vector<Branch> present;
+    std::vector<doc::Node> data;
+    for (const auto& b : branches)
+      if (b) present.push_back(*b), data.push_back(branchToData(*b));
+    const doc::Document whole{t.encoding, t.doctype,
+                              replaceChildrenById(displayId, replaceChildrenById(dataName, t.nodes, data),
+                                                  firstBranchDisplay(present))};
+    const auto expected = bytesAndRefusal([&](const doc::ByteSink& sink) { doc::renderHtml(whole, sink); });
+    ASSERT_EQ(bytesAndRefusal([&](const doc::ByteSink& sink) { renderFilledTemplate(t, branches, sink); }), expected);
+    refused += !expected.second.empty();
+  }
+  EXPECT_GT(refused, 300);
 }
 
 TEST(RenderFilledTemplateQuoting, TemplateIsWrittenAnewWithItsQuotingRules) {
