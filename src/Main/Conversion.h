@@ -43,7 +43,7 @@ class Leftovers {
 struct ConversionSinks {
   std::ostream& out;                          ///< the log lines, and the messages of linked files that do not parse
   PageSink page;                              ///< where the page is written
-  FillInLoader loadFillIn = linkedFilesLoader();  ///< how each linked fill-in is loaded
+  FillInLoader loadFillIn = {};  ///< how each linked fill-in is loaded; empty: each linked file read once, as a run reads them
   StageHook afterStage = {};                  ///< told of every stage that has ended
   Leftovers* leftovers = nullptr;             ///< when given, receives the conversion's node maps and branches at its end
 };
