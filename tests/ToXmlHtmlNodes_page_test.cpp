@@ -91,6 +91,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "<data value='content_a'>Ca</data><data value='option_a'>Oa</data>"}),
     [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
+/// The template with the data elements of the present branches and the first one's display put
+/// into its placeholders as nodes, by the two fillings one after the other.
+doc::Document filledWhole(const doc::Document& t, const Branches& branches) {
+  std::vector<Branch> present;
+  std::vector<doc::Node> data;
+  for (const auto& b : branches)
+    if (b) present.push_back(*b), data.push_back(branchToData(*b));
+  return {t.encoding, t.doctype,
+          replaceChildrenById(displayId, replaceChildrenById(dataName, t.nodes, data), firstBranchDisplay(present))};
+}
+
 TEST(RenderFilledTemplate, StreamedPageEqualsTheTwoFillingsRenderedWhole) {
   // Display before data, two data placeholders, two html elements, and places that are no placeholder.
   const std::string tmpl =
@@ -99,15 +110,7 @@ TEST(RenderFilledTemplate, StreamedPageEqualsTheTwoFillingsRenderedWhole) {
       "<BODY><b id=\"data\"></b></BODY></html><html><body><em id=\"display\"></em></body></html>";
   const Branches branches{std::nullopt, branch("b1", "Go", "Hi <b>you</b>", {"b2", "none", "b2"}),
                           branch("b2", "Two", "2"), branch("b2", "Later two", "2b")};
-  const doc::Document t = parsedTemplate(tmpl);
-  std::vector<Branch> present;
-  std::vector<doc::Node> data;
-  for (const auto& b : branches)
-    if (b) present.push_back(*b), data.push_back(branchToData(*b));
-  const doc::Document whole{t.encoding, t.doctype,
-                            replaceChildrenById(displayId, replaceChildrenById(dataName, t.nodes, data),
-                                                firstBranchDisplay(present))};
-  EXPECT_EQ(page(tmpl, branches), doc::renderedHtml(whole));
+  EXPECT_EQ(page(tmpl, branches), doc::renderedHtml(filledWhole(parsedTemplate(tmpl), branches)));
 }
 
 /// The bytes that reach the sink before `write` ends, and the message of its refusal if any.
@@ -145,13 +148,7 @@ TEST(RenderFilledTemplate, StreamedPageEqualsTheFillingsRenderedWholeOnRandomTex
       if (random() % 2) b._b_autoContinue = random();
       branches.push_back(random() % 5 ? std::optional<Branch>(std::move(b)) : std::nullopt);
     }
-    std::vector<Branch> present;
-    std::vector<doc::Node> data;
-    for (const auto& b : branches)
-      if (b) present.push_back(*b), data.push_back(branchToData(*b));
-    const doc::Document whole{t.encoding, t.doctype,
-                              replaceChildrenById(displayId, replaceChildrenById(dataName, t.nodes, data),
-                                                  firstBranchDisplay(present))};
+    const doc::Document whole = filledWhole(t, branches);
     const auto expected = bytesAndRefusal([&](const doc::ByteSink& sink) { doc::renderHtml(whole, sink); });
     ASSERT_EQ(bytesAndRefusal([&](const doc::ByteSink& sink) { renderFilledTemplate(t, branches, sink); }), expected);
     refused += !expected.second.empty();

@@ -1,11 +1,7 @@
 #pragma once
 // Where the page writer puts the elements it makes of branches: built as nodes, or written into the
 // page as they are made, so that the data elements and the display are described once for both.
-//
-// Both take: `open(value)` a "data" element whose only attribute "value" is `value`, what follows
-// going inside it up to `close()`; `param(value)` a "param" element valued so; and
-// `fragment(source, text)` the nodes of a branch text read as HTML (a rejected text as the reader's
-// message followed by the text), `source` naming it in the reader's messages.
+// Both take the same calls.
 
 #include <string>
 #include <string_view>
@@ -19,9 +15,14 @@ namespace bp {
 /// Builds the elements as nodes.
 class NodeOutput {
  public:
+  /// A "data" element whose only attribute "value" is `value`: what follows goes inside it, up to `close`.
   void open(std::string value);
+  /// The end of the element opened last.
   void close();
+  /// A "param" element whose only attribute "value" is `value`.
   void param(std::string value);
+  /// The nodes of a branch text read as HTML (a rejected text: the reader's message followed by the
+  /// text), `source` naming it in the reader's messages.
   void fragment(const std::string& source, std::string_view text);
   /// The nodes made outside every element.
   std::vector<doc::Node> nodes() &&;
@@ -35,9 +36,13 @@ class NodeOutput {
 class PageOutput {
  public:
   explicit PageOutput(doc::HtmlWriter& out) : out_(out) {}
+  /// As NodeOutput's.
   void open(std::string value);
+  /// As NodeOutput's.
   void close();
+  /// As NodeOutput's.
   void param(std::string value);
+  /// As NodeOutput's; the reading checks the text before its first byte is written.
   void fragment(const std::string& source, std::string_view text);
 
  private:

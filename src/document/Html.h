@@ -1,5 +1,6 @@
 #pragma once
-// Reading HTML documents (the template, linked fill-in files, branch texts).
+// Reading HTML documents (the template, linked fill-in files, branch texts), and writing what is
+// read into a page as it is read (branch texts).
 //
 // The reader builds exactly the nodes the text writes:
 // - No element is added: a text without markup is one text node, an empty text gives no node;

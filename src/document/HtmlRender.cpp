@@ -158,8 +158,6 @@ void HtmlWriter::close(std::string_view tag) {
 }
 
 void HtmlWriter::text(std::string_view piece, bool raw) {
-  // Only the first bytes of the page can be taken for a byte-order mark, and nothing of a text
-  // written before it would have started the page.
   if (!started_ && piece.starts_with(byteOrderMark)) {
     put("&#xFEFF;");  // as a character it would be taken for a byte-order mark and dropped
     piece.remove_prefix(byteOrderMark.size());

@@ -73,9 +73,9 @@ class HtmlWriter {
   void close(const Element& e);
   /// Writes the end tag of an element tagged `tag` that `open` opened and that is not void.
   void close(std::string_view tag);
-  /// Writes a piece of a text node inside the element opened last: as it stands inside script and
-  /// style (`raw`), escaped elsewhere. Once the page has begun, a text written in pieces gives the
-  /// bytes of the whole text; before, a byte-order mark is looked for at the start of a piece.
+  /// Writes a piece of a text node: as it stands inside script and style (`raw`), escaped elsewhere.
+  /// Once the page has begun, a text written in pieces gives the bytes of the whole text; before,
+  /// a byte-order mark is looked for at the start of a piece.
   void text(std::string_view piece, bool raw);
   /// Writes a comment.
   void comment(std::string_view text);
