@@ -26,10 +26,11 @@ struct PeakTarget {
   double perTextByte = 0;
 };
 
-/// The figures of story-50k with the page written from a tree of each text (release dcdf335), both
-/// measured beside xmllint --stream in one run: its wall time against the stream's, and its peak.
+/// The figures of story-50k with the page written from a tree of each text (commit dcdf335),
+/// measured beside xmllint --stream in one run: its wall time against the stream's (1.57 to 1.68 in
+/// runs of this report), and its peak (207 MB, as wait4 gives it, rounded up past its spread).
 constexpr double kStory50kStreamRatio = 1.68;
-constexpr double kStory50kPeakMb = 207;
+constexpr double kStory50kPeakMb = 210;
 
 /// A drawing of the page texts: its stem, what it is, its target, and how it is made of the story.
 struct PageTextDrawing {
@@ -156,7 +157,7 @@ void measurePageTexts(const fs::path& dir, const std::string& branchpage, const 
     const std::string target = d.target.megabytes > 0 ? "status 0, peak <= " + std::to_string(int(bound)) + " MB"
                                                       : "status 0, peak <= 2.5x the text (" + std::to_string(int(bound)) + " MB)";
     const ProcessRun& last = runs[d.name].back();
-    std::printf("| %s: %s | %.1f MB | %s | %.3f s | %.0f MB | %.1f MB | %s: %s |\n", d.name.c_str(), d.description.c_str(),
+    std::printf("| %s: %s | %.2f MB | %s | %.3f s | %.0f MB | %.1f MB | %s: %s |\n", d.name.c_str(), d.description.c_str(),
                 double(fs::file_size(dir / (d.name + ".fodg"))) / 1e6,
                 last.ended ? std::to_string(last.status).c_str() : "killed", median(d.name, &ProcessRun::seconds), peak,
                 double(pages[d.name]) / 1e6, target.c_str(), verdict(converted(d.name) && peak <= bound));
