@@ -338,18 +338,8 @@ std::string unusualDrawing(const StoryParts& story, Shape s, int n) {
   return withObjectCount(story.head, objects) + shapes + connectors + story.tail;
 }
 
-namespace {
-
-/// A fill-in of a filling drawing: its placeholder's name, its text, the file it links ("" for none).
-struct FillIn {
-  std::string name, text, link;
-};
-
-/// One scene leading to itself (unless `leadsToItself` is false), with the text `text` and the fill-ins
-/// `fills` connected to it, applied in the order given: a scene's fill-ins are applied from the
-/// connector met last to the first.
 std::string sceneWithFillIns(const StoryParts& story, const std::string& text, const std::vector<FillIn>& fills,
-                             bool leadsToItself = true) {
+                             bool leadsToItself) {
   const StoryElements e(story);
   const std::string scene = StoryElements::id(1);
   std::string shapes, connectors = leadsToItself ? e.connect(scene, scene) : "";
@@ -359,6 +349,8 @@ std::string sceneWithFillIns(const StoryParts& story, const std::string& text, c
   const std::string all = withDescription(e.sceneWith(scene), text) + shapes + connectors;
   return withObjectCount(story.head, 2 * fills.size() + (leadsToItself ? 2 : 1)) + all + story.tail;
 }
+
+namespace {
 
 /// `text` repeated until it holds at least `bytes` bytes.
 std::string repeatedTo(const std::string& text, std::size_t bytes) {

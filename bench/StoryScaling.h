@@ -64,6 +64,18 @@ enum class Filling {
 /// head, tail, scene, fill-in and connector elements.
 std::string fillingDrawing(const StoryParts& story, Filling f, int n, const std::string& link = "");
 
+/// A fill-in of a filling drawing: its placeholder's name, its text (as the file holds it), the file
+/// it links ("" for none).
+struct FillIn {
+  std::string name, text, link;
+};
+
+/// One scene leading to itself (unless `leadsToItself` is false), with the text `text` (as the file
+/// holds it) and the fill-ins `fills` connected to it, applied in the order given: a scene's
+/// fill-ins are applied from the connector met last to the first.
+std::string sceneWithFillIns(const StoryParts& story, const std::string& text, const std::vector<FillIn>& fills,
+                             bool leadsToItself = true);
+
 /// The drawings of the bounds the program keeps, each with `n` repeated elements: what a drawing
 /// repeats is held once, filling ends in bounded time, linked files are counted as they are read.
 enum class Bounded {

@@ -6,6 +6,8 @@
 //                                                          writes only the drawings of the bounds
 //   bench_processes DIRECTORY BRANCHPAGE [ROUNDS]          measures them and prints the tables
 //   bench_processes --bounds DIRECTORY BRANCHPAGE [ROUNDS] measures only the drawings of the bounds
+//   bench_processes --page-texts DIRECTORY BRANCHPAGE [ROUNDS]
+//                                                          measures only the drawings of the page texts
 //   bench_processes --write STORY_DIRECTORY KIND N FILE    writes one drawing: KIND "story" with N
 //                                                          copies of the page, or a shape's name
 //
@@ -37,6 +39,7 @@
 
 #include "BenchDrawings.h"
 #include "DrawingGenerator.h"
+#include "PageTexts.h"
 #include "ReportText.h"
 #include "StoryScaling.h"
 #include "document/Files.h"
@@ -150,6 +153,7 @@ int generate(const fs::path& dir, const fs::path& storyDir) {
     if (copies) std::printf("  (%d copies of the story's page, %d scenes)", copies, copies * story.scenes);
     std::printf("\n");
   }
+  writePageTextDrawings(dir, story);
   return 0;
 }
 
@@ -767,6 +771,15 @@ int measureBounded(const fs::path& dir, const std::string& branchpage, int round
   return 0;
 }
 
+/// Measures the drawings of the page texts in `dir` (PageTexts.h), each run under the limits of the bounds.
+int measurePageTextsIn(const fs::path& dir, const std::string& branchpage, int rounds) {
+  measurePageTexts(dir, branchpage, storyName(kStoryScenes[1]), rounds, [&](const std::vector<std::string>& argv) {
+    const Run r = runCommand(argv, dir, "/dev/null", 0, kBoundedLimits);
+    return ProcessRun{!r.timedOut && r.signal == 0, r.status, r.seconds, r.peakMb};
+  });
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -782,14 +795,20 @@ int main(int argc, char** argv) {
       const int rounds = args.size() == 4 ? std::stoi(args[3]) : 5;
       return measureBounded(args[1], fs::absolute(args[2]).string(), std::max(1, rounds));
     }
+    if ((args.size() == 3 || args.size() == 4) && args[0] == "--page-texts") {
+      const int rounds = args.size() == 4 ? std::stoi(args[3]) : 5;
+      return measurePageTextsIn(args[1], fs::absolute(args[2]).string(), std::max(1, rounds));
+    }
     if (args.size() == 2 || args.size() == 3) {
       const int rounds = args.size() == 3 ? std::stoi(args[2]) : 5;
       measure(args[0], fs::absolute(args[1]).string(), std::max(1, rounds));
-      return measureBounded(args[0], fs::absolute(args[1]).string(), std::max(1, rounds));
+      measureBounded(args[0], fs::absolute(args[1]).string(), std::max(1, rounds));
+      return measurePageTextsIn(args[0], fs::absolute(args[1]).string(), std::max(1, rounds));
     }
     std::cerr << "usage: bench_processes --generate DIRECTORY STORY_DIRECTORY\n"
                  "       bench_processes --generate-bounds DIRECTORY STORY_DIRECTORY\n"
                  "       bench_processes --bounds DIRECTORY BRANCHPAGE [ROUNDS]\n"
+                 "       bench_processes --page-texts DIRECTORY BRANCHPAGE [ROUNDS]\n"
                  "       bench_processes --write STORY_DIRECTORY KIND N FILE\n"
                  "       bench_processes DIRECTORY BRANCHPAGE [ROUNDS]\n";
     return 2;

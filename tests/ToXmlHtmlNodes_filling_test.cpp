@@ -95,7 +95,8 @@ TEST(BranchDisplay, EmptyNextListGivesTheContentAlone) {
 }
 
 TEST(BranchDisplay, OptionsShowTheNamedBranchesOptionsInNextOrder) {
-  const BranchMap map{{"b2", branch("b2", "To two", "c2")}, {"b3", branch("b3", "To three", "c3")}};
+  const Branch two = branch("b2", "To two", "c2"), three = branch("b3", "To three", "c3");
+  const BranchMap map{{"b2", &two}, {"b3", &three}};
   EXPECT_EQ(branchDisplay(map, branch("b1", "Own option", "Hello", {"b3", "missing", "b2", "b3"})),
             (Nodes{valued("content_b1", {doc::text("Hello")}), valued("option_b3", {doc::text("To three")}),
                    valued("option_b2", {doc::text("To two")}), valued("option_b3", {doc::text("To three")})}));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <sstream>
 
 #include "Main/OutputFile.h"
@@ -90,6 +91,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "<data value='content_a'>Ca</data><data value='option_a'>Oa</data>"}),
     [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
+/// The template with the data elements of the present branches and the first one's display put
+/// into its placeholders as nodes, by the two fillings one after the other.
+doc::Document filledWhole(const doc::Document& t, const Branches& branches) {
+  std::vector<Branch> present;
+  std::vector<doc::Node> data;
+  for (const auto& b : branches)
+    if (b) present.push_back(*b), data.push_back(branchToData(*b));
+  return {t.encoding, t.doctype,
+          replaceChildrenById(displayId, replaceChildrenById(dataName, t.nodes, data), firstBranchDisplay(present))};
+}
+
 TEST(RenderFilledTemplate, StreamedPageEqualsTheTwoFillingsRenderedWhole) {
   // Display before data, two data placeholders, two html elements, and places that are no placeholder.
   const std::string tmpl =
@@ -98,15 +110,50 @@ TEST(RenderFilledTemplate, StreamedPageEqualsTheTwoFillingsRenderedWhole) {
       "<BODY><b id=\"data\"></b></BODY></html><html><body><em id=\"display\"></em></body></html>";
   const Branches branches{std::nullopt, branch("b1", "Go", "Hi <b>you</b>", {"b2", "none", "b2"}),
                           branch("b2", "Two", "2"), branch("b2", "Later two", "2b")};
-  const doc::Document t = parsedTemplate(tmpl);
-  std::vector<Branch> present;
-  std::vector<doc::Node> data;
-  for (const auto& b : branches)
-    if (b) present.push_back(*b), data.push_back(branchToData(*b));
-  const doc::Document whole{t.encoding, t.doctype,
-                            replaceChildrenById(displayId, replaceChildrenById(dataName, t.nodes, data),
-                                                firstBranchDisplay(present))};
-  EXPECT_EQ(page(tmpl, branches), doc::renderedHtml(whole));
+  EXPECT_EQ(page(tmpl, branches), doc::renderedHtml(filledWhole(parsedTemplate(tmpl), branches)));
+}
+
+/// The bytes that reach the sink before `write` ends, and the message of its refusal if any.
+template <class Write>
+std::pair<std::string, std::string> bytesAndRefusal(Write write) {
+  std::string bytes;
+  const doc::ByteSink sink = [&](std::string_view piece) { bytes += piece; };
+  try {
+    write(sink);
+  } catch (const doc::RenderRefusal& r) {
+    return {bytes, r.what()};
+  }
+  return {bytes, ""};
+}
+
+TEST(RenderFilledTemplate, StreamedPageEqualsTheFillingsRenderedWholeOnRandomTexts) {
+  // Options, contents and alternative contents with markup of every kind, markup the reader rejects
+  // and markup the renderer refuses: the page written as the texts are read is the page of their
+  // nodes, up to the same refusal.
+  const doc::Document t = parsedTemplate(R"(<html><body><p id="display"></p><div id="data"></div></body></html>)");
+  std::mt19937 random(20250104);
+  const std::vector<std::string> names = {"b1", "b2", "b3"};
+  int refused = 0;
+  for (int round = 0; round < 3000; ++round) {
+    Branches branches;
+    for (int i = 0, count = 1 + round % 4; i < count; ++i) {
+      const auto text = [&] { return document_test::randomMarkup(random); };
+      std::vector<std::string> next;
+      for (int k = random() % 4; k > 0; --k) next.push_back(names[random() % names.size()]);
+      Branch b = branch(names[random() % names.size()], text(), text(), next);
+      b._b_displayOnNewPage = random() % 2;
+      b._b_randomNext = random() % 2;
+      if (random() % 2) b._b_altContent = SharedText(text());
+      if (random() % 2) b._b_altContentTimeout = random() % 100;
+      if (random() % 2) b._b_autoContinue = random();
+      branches.push_back(random() % 5 ? std::optional<Branch>(std::move(b)) : std::nullopt);
+    }
+    const doc::Document whole = filledWhole(t, branches);
+    const auto expected = bytesAndRefusal([&](const doc::ByteSink& sink) { doc::renderHtml(whole, sink); });
+    ASSERT_EQ(bytesAndRefusal([&](const doc::ByteSink& sink) { renderFilledTemplate(t, branches, sink); }), expected);
+    refused += !expected.second.empty();
+  }
+  EXPECT_GT(refused, 300);
 }
 
 TEST(RenderFilledTemplateQuoting, TemplateIsWrittenAnewWithItsQuotingRules) {

@@ -1054,7 +1054,7 @@ TEST(RobustnessEndToEnd, ALinkedFilesTextIsTakenAtAnyDepth) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(box.read("fillin.fodg.html").find("<data value='content'>Hello " + row.text + "</data>"), std::string::npos);
   }
-  // The same paragraphs in the scene's own text are read into the page's nodes: past the bound,
+  // The same paragraphs in the scene's own text are read as the page's markup: past the bound,
   // the text shows the reader's message before it.
   Box box;
   linkedDrawing(box);
@@ -1067,6 +1067,86 @@ TEST(RobustnessEndToEnd, ALinkedFilesTextIsTakenAtAnyDepth) {
   EXPECT_NE(box.read("fillin.fodg.html").find("<data value='content'>n:1:4016: elements nested more than 1000 deep"
                                               "Hello from file&lt;p&gt;a&lt;p&gt;a"),
             std::string::npos);
+}
+
+namespace {
+
+/// One scene leading to itself whose text "${d0}" `count` fill-ins double, d0 first: fill-in dk
+/// holds two of d(k+1)'s placeholder, and the last holds `markup` (as the drawing writes it).
+std::string doublingIntoDrawing(int count, const std::string& markup) {
+  std::string shapes = "<draw:rect draw:id=\"n\"><svg:title>node</svg:title><svg:desc>${d0}</svg:desc></draw:rect>\n" +
+                       connector("n", "n");
+  // A scene applies its fill-ins from the connector met last to the first.
+  for (int k = count; k >= 0; --k) {
+    const std::string id = "t" + std::to_string(k), next = "${d" + std::to_string(k + 1) + "}";
+    shapes += fillInShape(id, "d" + std::to_string(k), "", k < count ? next + next : markup) + connector(id, "n");
+  }
+  return drawingOf(shapes);
+}
+
+/// The first `count` bytes of the file.
+std::string headOf(const fs::path& file, std::size_t count) {
+  std::string head(count, '\0');
+  std::ifstream in(file, std::ios::binary);
+  in.read(head.data(), static_cast<std::streamsize>(count));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  return head;
+}
+
+}  // namespace
+
+TEST(RobustnessEndToEnd, ATextReachesThePageWithoutItsNodesInMemory) {
+  // A text is written into the page as it is read, never held as a tree of its elements (which took
+  // 24 bytes for each byte of markup, and did so once more for the display).
+  struct Row {
+    const char* name;
+    std::function<void(Box&)> setUp;
+    int megabytes;              // the address space the run may take
+    std::uintmax_t pageAtLeast; // the text's copies in the page
+    std::string pageHolds;      // what the page begins with, at its first branch
+  };
+  const std::uintmax_t filled = std::uintmax_t{1} << 27;  // 128 MiB of markup, shown by the branch and its display
+  const std::vector<Row> rows = {
+      {"24 fill-ins doubling <b>x</b> into one scene (3.3 GB before)",
+       [](Box& b) { b.write("drawing.fodg", doublingIntoDrawing(24, "&lt;b&gt;x&lt;/b&gt;")); }, 600, 2 * filled,
+       "<data value='content'><b>x</b><b>x</b>"},
+      {"25 fill-ins doubling <br> into one scene (3.2 GB before)",
+       [](Box& b) { b.write("drawing.fodg", doublingIntoDrawing(25, "&lt;br&gt;")); }, 600, 2 * filled,
+       "<data value='content'><br><br>"},
+      {"a scene of 10 MB of <br> (430 MB before)",
+       [](Box& b) {
+         b.write("drawing.fodg", drawingOf("<draw:rect draw:id=\"n\"><svg:title>node</svg:title><svg:desc>" +
+                                           repeated("&lt;br&gt;", 2'500'000) + "</svg:desc></draw:rect>\n" + connector("n", "n")));
+       },
+       150, 20'000'000, "<data value='content'><br><br>"},
+      // 2.5 times the text, which is read and filled (1.25 GB, 4.2 times, before).
+      {"the story, one scene showing a linked text of 300 MB once",
+       [](Box& b) {
+         const fs::path story = fs::path(BRANCHPAGE_EXAMPLES) / "story";
+         std::string d = readText(story / "drawing.fodg");
+         const std::string title = "<svg:title>text</svg:title>";
+         d.replace(d.find(title), title.size(), title + "<svg:desc>big.html</svg:desc>");
+         const std::string shown = "You, ${playerName}, stand";
+         d.replace(d.find(shown), shown.size(), "You, Anna, stand");  // the scene the page displays
+         b.write("drawing.fodg", d);
+         b.write("template.html", readText(story / "template.html"));
+         b.write("big.html", "<html><body><p>" + repeated("Tom &amp; Anna wait on the shore below the lighthouse.\n", 5'900'000) +
+                                 "</p></body></html>");
+       },
+       750, 300'000'000, "<div id='data'><data value='"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Box box;
+    row.setUp(box);
+    const bp::test::RunResult r = box.runShell(memoryLimit(row.megabytes) + "timeout 60 branchpage settings.json");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const fs::path page = box.dir() / "drawing.fodg.html";
+    EXPECT_GE(fs::file_size(page), row.pageAtLeast);
+    const std::string head = headOf(page, 4096);
+    EXPECT_NE(head.find(row.pageHolds), std::string::npos) << head;
+  }
 }
 
 TEST(RobustnessEndToEnd, NoFileIsReadPastOneGibibyte) {

@@ -129,7 +129,9 @@ void convertSelectedShapes(SelectedShapes selected, const doc::Document& page, c
   SharedShapes shapes = std::make_shared<const std::vector<Meaningfull>>(std::move(selected.shapes));
   stages.run(insertAllShapes(shapes), nodes);
   stages.ended("insert shapes");
-  NodeMap<TextFillIn> loaded = textFillInMap(loadTextFillInMap(nodes._textFillIn, sinks.out, sinks.loadFillIn));
+  // A loader of the conversion's own holds the linked files' texts only while the fill-ins are loaded.
+  NodeMap<TextFillIn> loaded = textFillInMap(
+      loadTextFillInMap(nodes._textFillIn, sinks.out, sinks.loadFillIn ? sinks.loadFillIn : linkedFilesLoader()));
   const std::uint64_t bytesRead = selected.drawingBytes + linkedTextBytes(loaded);
   stages.ended("load linked fill-ins");
   auto [unified, rewritten] = gotoStage(*shapes, nodes);
@@ -139,6 +141,10 @@ void convertSelectedShapes(SelectedShapes selected, const doc::Document& page, c
 
   std::vector<Meaningfull> processed = stages.run(processShapes(shapes, bytesRead), nodes);
   shapes.reset();  // the maps and the processed shapes hold all that is needed of them
+  // Every text is filled, and no later stage reads the fill-ins of the maps: the texts they took from
+  // linked files are let go before the filled texts are inserted again, built into branches and
+  // written (the processed fill-ins, inserted again, hold the drawing's own texts).
+  nodes._textFillIn = {};
   stages.ended("link shapes, fill texts");
   std::vector<std::optional<Branch>> branches;
   {

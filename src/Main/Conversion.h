@@ -41,11 +41,11 @@ class Leftovers {
 
 /// Where a conversion's output goes, and how it reads linked files.
 struct ConversionSinks {
-  std::ostream& out;                          ///< the log lines, and the messages of linked files that do not parse
-  PageSink page;                              ///< where the page is written
-  FillInLoader loadFillIn = linkedFilesLoader();  ///< how each linked fill-in is loaded
-  StageHook afterStage = {};                  ///< told of every stage that has ended
-  Leftovers* leftovers = nullptr;             ///< when given, receives the conversion's node maps and branches at its end
+  std::ostream& out;               ///< the log lines, and the messages of linked files that do not parse
+  PageSink page;                   ///< where the page is written
+  FillInLoader loadFillIn = {};    ///< how each linked fill-in is loaded; empty: as a run loads them (linkedFilesLoader)
+  StageHook afterStage = {};       ///< told of every stage that has ended
+  Leftovers* leftovers = nullptr;  ///< when given, receives the conversion's node maps and branches at its end
 };
 
 /// Converts the drawing with the template under `settings`: selects the shapes and connections,

@@ -73,7 +73,7 @@ int runConversion(const std::vector<std::string>& args, std::ostream& out, const
   try {
     namingOutOfMemory("convert", "drawing", drawingName, [&] {
       convertSelectedShapes(std::move(*drawing), *page, settings,
-                            ConversionSinks{out, toFile, linkedFilesLoader(), afterStage, leftovers});
+                            ConversionSinks{out, toFile, {}, afterStage, leftovers});
     });
   } catch (const UnreadablePosition& f) {
     throw fileFailure("read", "drawing", drawingName, f.what());

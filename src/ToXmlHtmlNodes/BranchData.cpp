@@ -1,5 +1,6 @@
 #include "ToXmlHtmlNodes/BranchData.h"
 
+#include "ToXmlHtmlNodes/ElementOutput.h"
 #include "document/Html.h"
 
 namespace bp {
@@ -19,9 +20,12 @@ doc::Node dataElement(std::string value, std::vector<doc::Node> children) {
 
 doc::Node paramElement(const std::string& value) { return valued("param", value); }
 
-doc::Node displayOnNewPageParam() { return paramElement("displayOnNewPage"); }
+/// The values of the "param" elements that mark a branch's flags.
+constexpr std::string_view displayOnNewPageValue = "displayOnNewPage", randomNextValue = "randomNext";
 
-doc::Node randomNextParam() { return paramElement("randomNext"); }
+doc::Node displayOnNewPageParam() { return paramElement(std::string(displayOnNewPageValue)); }
+
+doc::Node randomNextParam() { return paramElement(std::string(randomNextValue)); }
 
 std::vector<doc::Node> parseFragment(const std::string& source, std::string_view text) {
   doc::ParseOutcome parsed = doc::parseHtml(text, source);
@@ -29,24 +33,37 @@ std::vector<doc::Node> parseFragment(const std::string& source, std::string_view
   return std::move(std::get<doc::Document>(parsed).nodes);
 }
 
-doc::Node branchToData(const Branch& b) {
-  const auto parse = [&](std::string_view text) { return parseFragment(b._b_name, text); };
-  const std::vector<std::string>& names = b._b_next.get();  // ordered on the first read
-  std::vector<doc::Node> next;
-  next.reserve(names.size());
-  for (const std::string& name : names) next.push_back(paramElement(name));
+namespace {
 
-  std::vector<doc::Node> children;
-  children.push_back(dataElement("option", parse(b._b_option)));
-  children.push_back(dataElement("content", parse(b._b_content)));
-  children.push_back(dataElement("next", std::move(next)));
-  if (b._b_displayOnNewPage) children.push_back(displayOnNewPageParam());
-  if (b._b_altContent) children.push_back(dataElement("altContent", parse(*b._b_altContent)));
-  if (b._b_altContentTimeout)
-    children.push_back(dataElement("altContentTimeout", parse(std::to_string(*b._b_altContentTimeout))));
-  if (b._b_randomNext) children.push_back(randomNextParam());
-  if (b._b_autoContinue) children.push_back(dataElement("autoContinue", parse(std::to_string(*b._b_autoContinue))));
-  return dataElement(b._b_name, std::move(children));
+/// Makes the data element of `b` in `out` (ElementOutput.h).
+template <class Out>
+void branchDataInto(const Branch& b, Out& out) {
+  const std::vector<std::string>& names = b._b_next.get();  // ordered on the first read, before anything is made
+  out.open(b._b_name);
+  textData(out, "option", b._b_name, b._b_option);
+  textData(out, "content", b._b_name, b._b_content);
+  out.open("next");
+  for (const std::string& name : names) out.param(name);
+  out.close();
+  if (b._b_displayOnNewPage) out.param(std::string(displayOnNewPageValue));
+  if (b._b_altContent) textData(out, "altContent", b._b_name, *b._b_altContent);
+  if (b._b_altContentTimeout) textData(out, "altContentTimeout", b._b_name, std::to_string(*b._b_altContentTimeout));
+  if (b._b_randomNext) out.param(std::string(randomNextValue));
+  if (b._b_autoContinue) textData(out, "autoContinue", b._b_name, std::to_string(*b._b_autoContinue));
+  out.close();
+}
+
+}  // namespace
+
+doc::Node branchToData(const Branch& b) {
+  NodeOutput out;
+  branchDataInto(b, out);
+  return std::move(std::move(out).nodes().front());
+}
+
+void writeBranchData(const Branch& b, doc::HtmlWriter& out) {
+  PageOutput page(out);
+  branchDataInto(b, page);
 }
 
 }  // namespace bp

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/HtmlRender.h"
 #include "document/Node.h"
 #include "model/Branch.h"
 
@@ -31,5 +32,9 @@ std::vector<doc::Node> parseFragment(const std::string& source, std::string_view
 /// The "data" element of a branch: its name as the value, then its option, content and next
 /// names, and its flags and optional fields where they are set.
 doc::Node branchToData(const Branch& b);
+
+/// Writes the data element of a branch into `out` as it is made: the bytes of branchToData(b)
+/// rendered, its texts written as they are read and never held as nodes.
+void writeBranchData(const Branch& b, doc::HtmlWriter& out);
 
 }  // namespace bp

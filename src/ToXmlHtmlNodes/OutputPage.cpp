@@ -15,12 +15,12 @@ BranchMap optionBranches(const Branch& first, const std::vector<const Branch*>& 
   const std::unordered_set<std::string_view> named(next.begin(), next.end());
   BranchMap map;
   for (const Branch* b : branches)
-    if (named.contains(b->_b_name)) map.insert_or_assign(b->_b_name, *b);
+    if (named.contains(b->_b_name)) map.insert_or_assign(b->_b_name, b);
   return map;
 }
 
-/// Writes the page while the template is walked: each placeholder's new children are made one at
-/// a time as they are written, so the page is never held whole.
+/// Writes the page while the template is walked: each placeholder's new children are written as
+/// they are made, their texts as they are read, so neither the page nor a text's nodes are held.
 class FilledTemplateWriter : public TemplateVisitor {
  public:
   FilledTemplateWriter(doc::HtmlWriter& out, const std::vector<const Branch*>& branches) : out_(out), branches_(branches) {}
@@ -32,10 +32,10 @@ class FilledTemplateWriter : public TemplateVisitor {
     const bool any = !branches_.empty();
     out_.open(placeholder, doc::ChildKinds{any, any});
     if (id == dataName) {
-      for (const Branch* b : branches_) out_.node(branchToData(*b));
+      for (const Branch* b : branches_) writeBranchData(*b, out_);
     } else if (any) {
       const Branch& first = *branches_.front();
-      for (const doc::Node& n : branchDisplay(optionBranches(first, branches_), first)) out_.node(n);
+      writeBranchDisplay(optionBranches(first, branches_), first, out_);
     }
     out_.close(placeholder);
   }
@@ -49,7 +49,7 @@ class FilledTemplateWriter : public TemplateVisitor {
 
 BranchMap branchMap(const std::vector<Branch>& branches) {
   BranchMap map;
-  for (const Branch& b : branches) map.insert_or_assign(b._b_name, b);
+  for (const Branch& b : branches) map.insert_or_assign(b._b_name, &b);
   return map;
 }
 

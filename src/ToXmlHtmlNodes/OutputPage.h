@@ -12,7 +12,7 @@
 
 namespace bp {
 
-/// The branches by name; of branches that share a name the map holds the last.
+/// The branches by name; of branches that share a name the map holds the last. It points into `branches`.
 BranchMap branchMap(const std::vector<Branch>& branches);
 
 /// The display of the first branch, with options looked up among all branches; none without branches.

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "ToXmlHtmlNodes/BranchData.h"
+#include "ToXmlHtmlNodes/ElementOutput.h"
 
 namespace bp {
 
@@ -83,16 +83,31 @@ std::vector<doc::Node> replaceChildrenById(std::string_view id, const std::vecto
   return std::move(builder).result();
 }
 
-std::vector<doc::Node> branchDisplay(const BranchMap& map, const Branch& b) {
-  std::vector<doc::Node> display;
-  display.push_back(dataElement("content_" + b._b_name, parseFragment(b._b_name, b._b_content)));
+namespace {
+
+/// Makes the display of `b` in `out` (ElementOutput.h).
+template <class Out>
+void branchDisplayInto(const BranchMap& map, const Branch& b, Out& out) {
+  textData(out, "content_" + b._b_name, b._b_name, b._b_content);
   for (const std::string& name : b._b_next.get()) {
     const auto found = map.find(name);
     if (found == map.end()) continue;
-    const Branch& target = found->second;
-    display.push_back(dataElement("option_" + name, parseFragment(target._b_name, target._b_option)));
+    const Branch& target = *found->second;
+    textData(out, "option_" + name, target._b_name, target._b_option);
   }
-  return display;
+}
+
+}  // namespace
+
+std::vector<doc::Node> branchDisplay(const BranchMap& map, const Branch& b) {
+  NodeOutput out;
+  branchDisplayInto(map, b, out);
+  return std::move(out).nodes();
+}
+
+void writeBranchDisplay(const BranchMap& map, const Branch& b, doc::HtmlWriter& out) {
+  PageOutput page(out);
+  branchDisplayInto(map, b, page);
 }
 
 }  // namespace bp

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/HtmlRender.h"
 #include "document/Node.h"
 #include "model/Branch.h"
 
@@ -15,8 +16,8 @@ namespace bp {
 /// The id of the template element that receives the display of the first branch.
 inline constexpr std::string_view displayId = "display";
 
-/// The branches by name.
-using BranchMap = std::map<std::string, Branch, std::less<>>;
+/// The branches by name: each name views the name of the branch it maps to, which outlives the map.
+using BranchMap = std::map<std::string_view, const Branch*, std::less<>>;
 
 /// What a filling does with the template's nodes as `walkTemplate` finds its placeholders.
 class TemplateVisitor {
@@ -46,5 +47,9 @@ std::vector<doc::Node> replaceChildrenById(std::string_view id, const std::vecto
 /// The display of `b`: its content element, then an option element for each next name that `map`
 /// holds a branch for, in the order of the next list.
 std::vector<doc::Node> branchDisplay(const BranchMap& map, const Branch& b);
+
+/// Writes the display of `b` into `out` as it is made: the bytes of branchDisplay(map, b) rendered,
+/// its texts written as they are read and never held as nodes.
+void writeBranchDisplay(const BranchMap& map, const Branch& b, doc::HtmlWriter& out);
 
 }  // namespace bp

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/Failure.h"
+#include "document/HtmlRender.h"
 #include "document/Utf8.h"
 
 namespace bp::doc {
@@ -185,6 +186,17 @@ class OpenNames {
 
   /// All the open elements.
   Innermost all() const { return Innermost{depth_, 0}; }
+
+  /// The name of the innermost open element; empty when none is open.
+  std::string_view innermost() const {
+    if (names_.empty()) return {};
+    const std::size_t previous = names_.rfind('>', names_.size() - 2);
+    const std::size_t start = previous == std::string::npos ? 0 : previous + 1;
+    return std::string_view(names_).substr(start, names_.size() - 1 - start);
+  }
+
+  /// Closes the innermost open element.
+  void pop() { close(Innermost{1, names_.size() - innermost().size() - 1}); }
 
   /// Closes the innermost elements `closed`.
   void close(const Innermost& closed) {
@@ -431,6 +443,73 @@ class TreeBuilder {
   }
 };
 
+/// Keeps nothing of what the reader reads: a reading that only checks the text.
+class NothingKept {
+ public:
+  void text(std::string_view) {}
+  void literal(std::string_view) {}
+  void comment(std::string_view) {}
+  void doctype(std::string_view) {}
+  void startTag(std::string_view) {}
+  void attribute(std::string_view) {}
+  void attributeValue(std::string_view) {}
+  void empty() {}
+  void open() {}
+  void close() {}
+};
+
+/// Writes what the reader reads into a page as it is read, the bytes that writing the nodes of
+/// TreeBuilder would give: of the markup it holds only the start tag being read and the names of
+/// the open elements. The document type is not written.
+class NodeWriter {
+ public:
+  explicit NodeWriter(HtmlWriter& out) : out_(out) {}
+
+  void text(std::string_view raw) {
+    TextPieces pieces{out_, raw_};
+    appendDecoded(raw, pieces);
+  }
+  void literal(std::string_view raw) { out_.text(raw, raw_); }
+  void comment(std::string_view text) { out_.comment(text); }
+  void doctype(std::string_view) {}
+  void startTag(std::string_view tag) {
+    started_.tag.assign(tag);
+    started_.attributes.clear();
+  }
+  void attribute(std::string_view name) { started_.attributes.push_back(Attribute{std::string(name), {}}); }
+  void attributeValue(std::string_view raw) { appendDecoded(raw, started_.attributes.back().value); }
+  // What the reader builds never makes the renderer refuse its children: a void element has none,
+  // and a script or style holds text alone. Its attribute names are checked as the tree's would be.
+  void empty() {
+    out_.open(started_, ChildKinds{});
+    out_.close(started_);
+  }
+  void open() {
+    out_.open(started_, ChildKinds{});
+    open_.push(started_.tag);
+    raw_ = isRawTextElement(started_.tag);
+  }
+  void close() {
+    out_.close(open_.innermost());
+    open_.pop();
+    raw_ = isRawTextElement(open_.innermost());
+  }
+
+ private:
+  /// Decoded text, written piece by piece.
+  struct TextPieces {
+    HtmlWriter& out;
+    bool raw;
+    void append(std::string_view s) { out.text(s, raw); }
+    void operator+=(char c) { out.text(std::string_view(&c, 1), raw); }
+  };
+
+  HtmlWriter& out_;
+  Element started_;
+  OpenNames open_;
+  bool raw_ = false;  // the innermost open element is a script or style
+};
+
 /// Keeps of what the reader reads only the text of the top-level elements' children whose tag
 /// begins with a prefix, written over the bytes already read from the start of their buffer: what
 /// is written never outruns what is read. Before bytes are written over, their lines are counted.
@@ -514,6 +593,13 @@ std::optional<HtmlRejection> readInto(std::string_view bytes, Receiver& receiver
   }
 }
 
+/// Whether `bytes` are UTF-8 without markup and references, which the reader reads as one text
+/// node (most branch texts). A plain scan: find_first_of would search the set of two characters
+/// once per byte.
+bool isPlainText(std::string_view bytes) {
+  return std::ranges::none_of(bytes, [](char c) { return c == '<' || c == '&'; }) && !firstInvalidUtf8(bytes);
+}
+
 /// `bytes` without a leading byte-order mark.
 std::string_view withoutByteOrderMark(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
@@ -549,9 +635,7 @@ std::string HtmlRejection::shownMessage(std::string_view source) const {
 
 ParseOutcome parseHtml(std::string_view bytes, const std::string& source, std::size_t maxDepth) {
   bytes = withoutByteOrderMark(bytes);
-  // Without markup and references (most branch texts) the reader would find one text node. A plain
-  // scan: find_first_of would search the set of two characters once per byte.
-  if (std::ranges::none_of(bytes, [](char c) { return c == '<' || c == '&'; }) && !firstInvalidUtf8(bytes)) {
+  if (isPlainText(bytes)) {
     Document d{"UTF-8", std::nullopt, {}};
     if (!bytes.empty()) d.nodes.push_back(Text{std::string(bytes)});
     return d;
@@ -560,6 +644,22 @@ ParseOutcome parseHtml(std::string_view bytes, const std::string& source, std::s
   LineCount lines(bytes);
   if (std::optional<HtmlRejection> rejection = readInto(bytes, tree, lines, maxDepth)) return ParseError{rejection->message(source)};
   return tree.finish();
+}
+
+std::optional<ParseError> writeHtmlNodes(std::string_view bytes, const std::string& source, HtmlWriter& out,
+                                         std::size_t maxDepth) {
+  bytes = withoutByteOrderMark(bytes);
+  if (isPlainText(bytes)) {
+    out.text(bytes, false);
+    return std::nullopt;
+  }
+  NothingKept check;
+  LineCount lines(bytes);
+  if (std::optional<HtmlRejection> rejection = readInto(bytes, check, lines, maxDepth)) return ParseError{rejection->message(source)};
+  // The same reading again: what it checked it meets again, so it rejects nothing.
+  NodeWriter writer(out);
+  Reader(bytes, writer, maxDepth).read();
+  return std::nullopt;
 }
 
 HtmlTextOutcome childTextOfTopElements(std::string bytes, std::string_view prefix) {

@@ -1,5 +1,6 @@
 #pragma once
-// Reading HTML documents (the template, linked fill-in files, branch texts).
+// Reading HTML documents (the template, linked fill-in files, branch texts), and writing what is
+// read into a page as it is read (branch texts).
 //
 // The reader builds exactly the nodes the text writes:
 // - No element is added: a text without markup is one text node, an empty text gives no node;
@@ -29,6 +30,7 @@
 // the nesting; of the open elements it holds their names, in fewer bytes than their tags.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -57,6 +59,16 @@ struct HtmlRejection {
 /// Parses `bytes` (UTF-8) as an HTML document, elements nested at most `maxDepth` deep; `source`
 /// names the input in messages.
 ParseOutcome parseHtml(std::string_view bytes, const std::string& source, std::size_t maxDepth = maxHtmlDepth);
+
+class HtmlWriter;
+
+/// Writes into `out` the nodes that parseHtml(bytes, source, maxDepth) gives, as HtmlWriter::node
+/// writes each, without building them: the bytes are read once to check them and once more while
+/// they are written, so that writing holds little more than the start tag being read and the open
+/// elements' names. Of a text the reader rejects nothing is written, and its message comes back.
+/// A RenderRefusal of an element leaves the bytes before it written, as with the nodes.
+std::optional<ParseError> writeHtmlNodes(std::string_view bytes, const std::string& source, HtmlWriter& out,
+                                         std::size_t maxDepth = maxHtmlDepth);
 
 /// A text read out of an HTML document, or why the document was rejected.
 using HtmlTextOutcome = std::variant<std::string, HtmlRejection>;

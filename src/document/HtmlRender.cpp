@@ -148,25 +148,28 @@ bool HtmlWriter::open(const Element& e, ChildKinds children) {
 }
 
 void HtmlWriter::close(const Element& e) {
-  if (!isVoidElement(e.tag)) putEndTag(e);
+  if (!isVoidElement(e.tag)) close(e.tag);
 }
 
-/// Writes the end tag of an element that has one.
-void HtmlWriter::putEndTag(const Element& e) {
+void HtmlWriter::close(std::string_view tag) {
   put("</");
-  put(e.tag);
+  put(tag);
   put(">");
 }
 
-/// Writes a text node: as it stands inside script and style, escaped elsewhere.
-void HtmlWriter::putText(const Text& t, bool raw) {
-  std::string_view text = t.text;
-  if (!started_ && text.starts_with(byteOrderMark)) {
+void HtmlWriter::text(std::string_view piece, bool raw) {
+  if (!started_ && piece.starts_with(byteOrderMark)) {
     put("&#xFEFF;");  // as a character it would be taken for a byte-order mark and dropped
-    text.remove_prefix(byteOrderMark.size());
+    piece.remove_prefix(byteOrderMark.size());
   }
-  if (raw) put(text);
-  else putEscaped(text, "&<>");
+  if (raw) put(piece);
+  else putEscaped(piece, "&<>");
+}
+
+void HtmlWriter::comment(std::string_view text) {
+  put("<!--");
+  put(text);
+  put("-->");
 }
 
 /// Writes the nodes, children of `owner` (null at the top), in document order, keeping the open
@@ -181,17 +184,15 @@ void HtmlWriter::putNodes(std::span<const Node> nodes, const Element* owner) {
   while (!stack.empty()) {
     Frame& f = stack.back();
     if (f.next == f.list.size()) {
-      if (stack.size() > 1) putEndTag(*f.owner);  // the caller closes the owner of the nodes given
+      if (stack.size() > 1) close(f.owner->tag);  // the caller closes the owner of the nodes given
       stack.pop_back();
       continue;
     }
     const Node& n = f.list[f.next++];
     if (const Text* t = std::get_if<Text>(&n)) {
-      putText(*t, f.owner && isRawTextElement(f.owner->tag));
+      text(t->text, f.owner && isRawTextElement(f.owner->tag));
     } else if (const Comment* c = std::get_if<Comment>(&n)) {
-      put("<!--");
-      put(c->text);
-      put("-->");
+      comment(c->text);
     } else {
       const Element& e = std::get<Element>(n);
       if (open(e, childKindsOf(e.children))) stack.push_back({e.children, 0, &e});

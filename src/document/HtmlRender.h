@@ -71,6 +71,14 @@ class HtmlWriter {
   bool open(const Element& e, ChildKinds children);
   /// Writes the end tag of an element opened with `open` (none for a void element).
   void close(const Element& e);
+  /// Writes the end tag of an element tagged `tag` that `open` opened and that is not void.
+  void close(std::string_view tag);
+  /// Writes a piece of a text node: as it stands inside script and style (`raw`), escaped elsewhere.
+  /// Once the page has begun, a text written in pieces gives the bytes of the whole text; before,
+  /// a byte-order mark is looked for at the start of a piece.
+  void text(std::string_view piece, bool raw);
+  /// Writes a comment.
+  void comment(std::string_view text);
   /// Hands everything written so far to the sink.
   void flush();
 
@@ -79,8 +87,6 @@ class HtmlWriter {
   void putEscaped(std::string_view s, std::string_view special);
   void putAttribute(const Element& e, const Attribute& a);
   void check(const Element& e, bool isVoid, ChildKinds children);
-  void putEndTag(const Element& e);
-  void putText(const Text& t, bool raw);
   void putNodes(std::span<const Node> nodes, const Element* owner);
 
   const ByteSink& sink_;

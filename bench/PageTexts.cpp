@@ -1,0 +1,177 @@
+#include "PageTexts.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+
+#include "BenchDrawings.h"
+#include "DrawingGenerator.h"
+#include "ReportText.h"
+#include "document/Files.h"
+
+namespace fs = std::filesystem;
+
+namespace bp::bench {
+
+namespace {
+
+/// The linked file of the story whose one scene shows it once, and the bytes of its body's text.
+constexpr const char* kLinkedText = "page-linked-300MB.html";
+constexpr std::size_t kLinkedTextBytes = 300'000'000;
+
+/// What the peak of a drawing is held to: a number of megabytes, or a multiple of the linked text.
+struct PeakTarget {
+  double megabytes = 0;
+  double perTextByte = 0;
+};
+
+/// The figures of story-50k with the page written from a tree of each text (commit dcdf335),
+/// measured beside xmllint --stream in one run: its wall time against the stream's (1.57 to 1.68 in
+/// runs of this report), and its peak (207 MB, as wait4 gives it, rounded up past its spread).
+constexpr double kStory50kStreamRatio = 1.68;
+constexpr double kStory50kPeakMb = 210;
+
+/// A drawing of the page texts: its stem, what it is, its target, and how it is made of the story.
+struct PageTextDrawing {
+  std::string name, description;
+  PeakTarget target;
+  std::function<std::string(const StoryParts&)> make;
+};
+
+/// "${name}".
+std::string placeholder(const std::string& name) { return "${" + name + "}"; }
+
+/// `count` fill-ins d0, d1, ... each making the placeholder before it two of the next one's, then
+/// one holding `markup` (as the file holds it): the scene's "${d0}" becomes 2^count copies of it.
+std::string doublingInto(const StoryParts& story, int count, const std::string& markup) {
+  std::vector<FillIn> fills;
+  for (int k = 0; k < count; ++k) {
+    const std::string next = placeholder("d" + std::to_string(k + 1));
+    fills.push_back({"d" + std::to_string(k), next + next, ""});
+  }
+  fills.push_back({"d" + std::to_string(count), markup, ""});
+  return sceneWithFillIns(story, placeholder("d0"), fills);
+}
+
+/// The story as LibreOffice saved it, its fill-in linking `link`, the scene the page displays first
+/// showing the name as written: the linked text is shown by one scene, into which one branch leads.
+std::string storyLinking(const StoryParts& story, const std::string& link) {
+  std::string drawing = scaledStory(story, 1);
+  const auto replaceOnce = [&](const std::string& from, const std::string& to) {
+    const std::size_t at = drawing.find(from);
+    if (at == std::string::npos || drawing.find(from, at + 1) != std::string::npos)
+      throw std::runtime_error("story: not once: " + from);
+    drawing.replace(at, from.size(), to);
+  };
+  replaceOnce("<svg:title>text</svg:title>", "<svg:title>text</svg:title><svg:desc>" + link + "</svg:desc>");
+  replaceOnce("You, ${playerName}, stand", "You, Anna, stand");
+  return drawing;
+}
+
+/// The page the story links: paragraphs of prose with references, whose text is `textBytes` long.
+std::string linkedPage(std::size_t textBytes) {
+  const std::string line = "Tom &amp; Anna wait on the shore below the lighthouse; its lamp has been dark for three nights.\n";
+  const std::size_t lineText = line.size() - 4;  // "&amp;" is one character
+  std::string page = "<html><body><p>";
+  page.reserve(textBytes / lineText * line.size() + 64);
+  for (std::size_t text = 0; text < textBytes; text += lineText) page += line;
+  return page + "</p></body></html>";
+}
+
+/// `count` copies of `markup`.
+std::string repeated(const std::string& markup, std::size_t count) {
+  std::string out;
+  out.reserve(markup.size() * count);
+  for (std::size_t i = 0; i < count; ++i) out += markup;
+  return out;
+}
+
+/// The drawings, in the order of the table.
+std::vector<PageTextDrawing> pageTextDrawings() {
+  return {
+      {"page-doubling-b-24", "24 fill-ins doubling `<b>x</b>` into one scene (128 MiB of markup)", {600, 0},
+       [](const StoryParts& s) { return doublingInto(s, 24, "&lt;b&gt;x&lt;/b&gt;"); }},
+      {"page-doubling-br-25", "25 fill-ins doubling `<br>` into one scene (128 MiB of markup)", {600, 0},
+       [](const StoryParts& s) { return doublingInto(s, 25, "&lt;br&gt;"); }},
+      {"page-br-10MB", "one scene of 10 MB of `<br>`", {100, 0},
+       [](const StoryParts& s) { return sceneWithFillIns(s, repeated("&lt;br&gt;", 10'000'000 / 4), {}); }},
+      {"page-linked-story-300MB", "the story, one scene showing a linked text of 300 MB once", {0, 2.5},
+       [](const StoryParts& s) { return storyLinking(s, kLinkedText); }},
+  };
+}
+
+}  // namespace
+
+void writePageTextDrawings(const fs::path& dir, const StoryParts& story) {
+  for (const PageTextDrawing& d : pageTextDrawings()) {
+    const std::string text = d.make(story);
+    writeWhole(dir / (d.name + ".fodg"), text);
+    writeWhole(dir / (d.name + ".json"), benchSettings(d.name + ".fodg", templateFileName, "[]"));
+    std::printf("wrote %-36s %7.2f MB\n", (d.name + ".fodg").c_str(), double(text.size()) / 1e6);
+  }
+  const std::string page = linkedPage(kLinkedTextBytes);
+  writeWhole(dir / kLinkedText, page);
+  std::printf("wrote %-36s %7.2f MB\n", kLinkedText, double(page.size()) / 1e6);
+}
+
+void measurePageTexts(const fs::path& dir, const std::string& branchpage, const std::string& story50k, int rounds,
+                      const ProcessRunner& run) {
+  const std::vector<PageTextDrawing> drawings = pageTextDrawings();
+  for (const PageTextDrawing& d : drawings)
+    if (!fs::exists(dir / (d.name + ".fodg"))) throw std::runtime_error("no " + d.name + ".fodg: run --generate first");
+  const std::string xmllint = "/usr/bin/xmllint";
+
+  // Every command of a round, in an order that rotates from round to round.
+  std::vector<std::pair<std::string, std::vector<std::string>>> commands;
+  for (const PageTextDrawing& d : drawings) commands.push_back({d.name, {branchpage, d.name + ".json"}});
+  commands.push_back({story50k, {branchpage, story50k + ".json"}});
+  commands.push_back({"stream", {xmllint, "--stream", "--noout", story50k + ".fodg"}});
+  std::map<std::string, std::vector<ProcessRun>> runs;
+  std::map<std::string, std::uintmax_t> pages;
+  std::printf("\nbranchpage page texts: %d rounds, medians; load average at the start %s\n", rounds, loadAverages().c_str());
+  for (int r = 0; r < rounds; ++r) {
+    std::rotate(commands.begin(), commands.begin() + (r > 0 ? 1 : 0), commands.end());
+    for (const auto& [name, argv] : commands) {
+      const fs::path page = dir / (name + ".fodg.html");
+      runs[name].push_back(run(argv));
+      if (fs::exists(page)) pages[name] = fs::file_size(page);
+      fs::remove(page);  // pages of hundreds of megabytes
+    }
+  }
+  const auto median = [&](const std::string& name, double ProcessRun::*field) {
+    std::vector<double> v;
+    for (const ProcessRun& p : runs[name]) v.push_back(p.*field);
+    std::ranges::sort(v);
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  const auto converted = [&](const std::string& name) {
+    return std::ranges::all_of(runs[name], [](const ProcessRun& p) { return p.ended && p.status == 0; });
+  };
+
+  std::printf("\nTexts that reach the page large are written as they are read, verbosity []:\n\n");
+  std::printf("| drawing | size | status | branchpage | peak memory | page | target |\n|---|---|---|---|---|---|---|\n");
+  for (const PageTextDrawing& d : drawings) {
+    const double peak = median(d.name, &ProcessRun::peakMb);
+    const double bound = d.target.megabytes > 0 ? d.target.megabytes : d.target.perTextByte * double(kLinkedTextBytes) / 1e6;
+    const std::string target = d.target.megabytes > 0 ? "status 0, peak <= " + std::to_string(int(bound)) + " MB"
+                                                      : "status 0, peak <= 2.5x the text (" + std::to_string(int(bound)) + " MB)";
+    const ProcessRun& last = runs[d.name].back();
+    std::printf("| %s: %s | %.2f MB | %s | %.3f s | %.0f MB | %.1f MB | %s: %s |\n", d.name.c_str(), d.description.c_str(),
+                double(fs::file_size(dir / (d.name + ".fodg"))) / 1e6,
+                last.ended ? std::to_string(last.status).c_str() : "killed", median(d.name, &ProcessRun::seconds), peak,
+                double(pages[d.name]) / 1e6, target.c_str(), verdict(converted(d.name) && peak <= bound));
+  }
+  // Writing the page as the texts are read must not cost an ordinary story: set against the streaming
+  // parse of the same drawing, and against the figures of the page written from a tree of its texts.
+  const double wall = median(story50k, &ProcessRun::seconds), stream = median("stream", &ProcessRun::seconds);
+  const double peak = median(story50k, &ProcessRun::peakMb);
+  std::printf("| %s, beside xmllint --stream (%.3f s, %.0f MB) | %.1f MB | %s | %.3f s: %.2fx the stream | %.0f MB | %.1f MB | "
+              "wall / stream <= %.2f, peak <= %.0f MB (the page from a tree of its texts): %s |\n",
+              story50k.c_str(), stream, median("stream", &ProcessRun::peakMb),
+              double(fs::file_size(dir / (story50k + ".fodg"))) / 1e6, converted(story50k) ? "0" : "failed", wall,
+              wall / stream, peak, double(pages[story50k]) / 1e6, kStory50kStreamRatio, kStory50kPeakMb,
+              verdict(converted(story50k) && wall / stream <= kStory50kStreamRatio && peak <= kStory50kPeakMb));
+}
+
+}  // namespace bp::bench
