@@ -4,6 +4,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "Instances/NodeStore.h"
 #include "Instances/Reactions.h"
@@ -43,21 +47,59 @@ void attachAcross(const Connection& c, const std::string& id, Meaningfull& node,
                      [&](const auto& others) { reactToEach(side, others, node, nodes); });
 }
 
-/// Links `node` over the connections among `connectors` that touch it, in list order; `positions`
+/// Links `node` over the connections among `connectors` that touch `id`, in list order; `positions`
 /// is room for their positions, reused from node to node.
+template <class Stored>
+void linkUnder(const std::string& id, const ConnectionList& connectors, Meaningfull& node, const MeaningfullNodes& nodes,
+               const Stored& stored, std::vector<std::size_t>& positions) {
+  // The connections starting or ending at the id, merged back into list order; a connection that
+  // starts and ends at the node is met once.
+  auto starts = connectors.startingAt(id);
+  auto ends = connectors.endingAt(id);
+  positions.clear();
+  std::ranges::set_union(starts, ends, std::back_inserter(positions));
+  for (std::size_t i : positions) attachAcross(connectors[i], id, node, nodes, stored);
+}
+
+/// Links `node` over the connections among `connectors` that touch it, in list order.
 template <class Stored>
 void linkInPlace(const ConnectionList& connectors, Meaningfull& node, const MeaningfullNodes& nodes,
                  const Stored& stored, std::vector<std::size_t>& positions) {
-  const std::optional<std::string> id = linkedId(node);
-  if (!id) return;
-  // The connections starting or ending at the id, merged back into list order; a connection that
-  // starts and ends at the node is met once.
-  auto starts = connectors.startingAt(*id);
-  auto ends = connectors.endingAt(*id);
-  positions.clear();
-  std::ranges::set_union(starts, ends, std::back_inserter(positions));
-  for (std::size_t i : positions) attachAcross(connectors[i], *id, node, nodes, stored);
+  if (const std::optional<std::string> id = linkedId(node)) linkUnder(*id, connectors, node, nodes, stored, positions);
 }
+
+/// What linking gives the nodes under each id, worked out once per id and kind. Every node under
+/// one id meets the same connectors, the same nodes at their other ends in the same node maps, and
+/// a node of one kind reacts to each in the same way whatever it already holds: so what an empty
+/// node of its kind under the id gains is what each of them gains.
+class GainsById {
+ public:
+  /// The gains of the ids of `nodes`, whose connectors and records must outlive them unchanged.
+  explicit GainsById(const MeaningfullNodes& nodes) : nodes_(nodes), stored_(nodes) {}
+
+  /// Links `node` as the nodes of its kind under its id are linked.
+  void link(Meaningfull& node) {
+    const std::optional<std::string> id = linkedId(node);
+    if (!id) return;
+    auto [at, fresh] = gains_.try_emplace(std::pair{*id, node.index()});
+    if (fresh) {
+      at->second = std::visit([]<class N>(const N&) { return Meaningfull(std::in_place_type<N>); }, node);
+      linkUnder(*id, nodes_._connections, at->second, nodes_, stored_, positions_);
+    }
+    reactAs(at->second, node);
+  }
+
+ private:
+  /// An id and the index of a kind in the node sum.
+  using Key = std::pair<std::string, std::size_t>;
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const { return std::hash<std::string>{}(k.first) ^ k.second; }
+  };
+  const MeaningfullNodes& nodes_;
+  const StoredById stored_;
+  std::unordered_map<Key, Meaningfull, KeyHash> gains_;  // an empty node of the kind, linked under the id
+  std::vector<std::size_t> positions_;  // room for the positions of an id's connections
+};
 
 }  // namespace
 
@@ -93,15 +135,14 @@ NodeStructure<Meaningfull> linkNodeByConnectors(ConnectionList connectors, Meani
 
 NodeStructure<std::vector<Meaningfull>> processShapes(SharedShapes shapes, std::uint64_t bytesRead) {
   // Linking never changes the node maps (a reaction updates the linked node alone), so all shapes
-  // are linked first, each in place against an index of the same maps, and then filled from them.
+  // are linked first, the nodes of each id as one, and then filled from the same maps.
   return NodeStructure<std::vector<Meaningfull>>([shapes = std::move(shapes), bytesRead](const TolvarConfig& s, MeaningfullNodes c) {
     std::vector<Meaningfull> processed;
     processed.reserve(shapes->size());
-    const StoredById stored(c);
-    std::vector<std::size_t> positions;
+    GainsById gains(c);
     for (const Meaningfull& shape : *shapes) {
       Meaningfull linked = shape;
-      linkInPlace(c._connections, linked, c, stored, positions);  // linkNodeByConnectors over the maps' connections
+      gains.link(linked);  // linkNodeByConnectors over the maps' connections
       processed.push_back(std::move(linked));
     }
     // All filled texts of the drawing together are bounded, each checked before it is built.
