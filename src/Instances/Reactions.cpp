@@ -123,7 +123,8 @@ void reactAs(const Meaningfull& gained, Meaningfull& node) {
       [&gained]<class Node>(Node& n) {
         const Node* g = std::get_if<Node>(&gained);
         if (!g) return;
-        if constexpr (WithTextRelated<Node>) putInFront(g->*NodeKind<Node>::textRelated, n.*NodeKind<Node>::textRelated);
+        if constexpr (WithTextRelated<Node>)
+          putInFront(g->*NodeKind<Node>::textRelated, n.*NodeKind<Node>::textRelated);
         if constexpr (std::is_same_v<Node, BNode>) {
           putInFront(g->_bn_branchRelated, n._bn_branchRelated);
           if (g->_bn_altContent) n._bn_altContent = g->_bn_altContent;

@@ -37,6 +37,11 @@ bool holdsNothingLinked(const Meaningfull& node) {
   return getTextFillinReferences(node).empty();
 }
 
+/// A node of the kind of `node` that holds nothing: no id, text, reference, connection or flag.
+Meaningfull emptyOfItsKind(const Meaningfull& node) {
+  return std::visit([]<class N>(const N&) { return Meaningfull(std::in_place_type<N>); }, node);
+}
+
 /// Hands each list stored under an id to a function, searching the maps.
 struct SearchMaps {
   const MeaningfullNodes& nodes;
@@ -116,14 +121,15 @@ class LinkingById {
 
   /// The node linked before whose gains `shape`, under `id` and last in `linked`, takes; null when
   /// `shape` is linked itself: when it is alone under its id, or the first there and holds nothing.
-  const Meaningfull* gainedBefore(const Meaningfull& shape, const std::string& id, const std::vector<Meaningfull>& linked) {
+  const Meaningfull* gainedBefore(const Meaningfull& shape, const std::string& id,
+                                  const std::vector<Meaningfull>& linked) {
     if (aloneUnderItsId(shape, id)) return nullptr;
     auto [entry, fresh] = first_.try_emplace(Key{id, shape.index()}, First{false, linked.size() - 1});
     const First& first = entry->second;
     if (!fresh) return first.empty ? &empties_[first.at] : &linked[first.at];
     if (holdsNothingLinked(shape)) return nullptr;
     entry->second = First{true, empties_.size()};
-    Meaningfull& empty = empties_.emplace_back(std::visit([]<class N>(const N&) { return Meaningfull(std::in_place_type<N>); }, shape));
+    Meaningfull& empty = empties_.emplace_back(emptyOfItsKind(shape));
     linkUnder(id, nodes_._connections, empty, nodes_, stored_, positions_);
     return &empty;
   }
