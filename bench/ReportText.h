@@ -1,8 +1,11 @@
 #pragma once
-// Small texts the benchmark reports print.
+// Small texts the benchmark reports print, and the median they print of repeated runs.
 
+#include <algorithm>
+#include <cstddef>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace bp::bench {
 
@@ -12,6 +15,14 @@ inline std::string loadAverages() {
   std::string one, five, fifteen;
   if (!(in >> one >> five >> fifteen)) return "unknown";
   return one + " " + five + " " + fifteen;
+}
+
+/// The median of the values; 0 for none.
+inline double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::ranges::sort(v);
+  const std::size_t m = v.size() / 2;
+  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
 /// "ok" or "MISSED" for a figure against its target.

@@ -299,6 +299,22 @@ std::string fillingDrawing(const StoryParts& story, Filling f, int n, const std:
   return withObjectCount(story.head, std::size_t(2 * n + 2)) + all + story.tail;
 }
 
+std::string storyShape(const StoryParts& story, const std::string& title, const std::string& as, const std::string& id,
+                       const std::string& text) {
+  const std::string& shape = firstChild(story, [&](const std::string& c) { return titled(c, title); }, "shape of that title");
+  std::string e = withDescription(withAttribute(withAttribute(shape, "draw:id", id), "xml:id", id), text);
+  const std::string from = "<svg:title>" + title + "</svg:title>";
+  return e.replace(e.find(from), from.size(), "<svg:title>" + as + "</svg:title>");
+}
+
+std::string storyConnector(const StoryParts& story, const std::string& from, const std::string& to) {
+  return StoryElements(story).connect(from, to);
+}
+
+std::string storyDrawing(const StoryParts& story, const std::string& page, std::size_t objects) {
+  return withObjectCount(story.head, objects) + page + story.tail;
+}
+
 std::string unusualDrawing(const StoryParts& story, Shape s, int n) {
   const StoryElements e(story);
   const auto id = StoryElements::id;

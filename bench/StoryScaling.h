@@ -76,6 +76,15 @@ struct FillIn {
 std::string sceneWithFillIns(const StoryParts& story, const std::string& text, const std::vector<FillIn>& fills,
                              bool leadsToItself = true);
 
+/// The story's first shape titled `title`, titled `as` instead, with the id `id` and the description
+/// `text`: a shape of another kind that LibreOffice would save as it saves that one.
+std::string storyShape(const StoryParts& story, const std::string& title, const std::string& as, const std::string& id,
+                       const std::string& text);
+/// The story's first connector, from the shape `from` to the shape `to`.
+std::string storyConnector(const StoryParts& story, const std::string& from, const std::string& to);
+/// The story's head and tail around the page's children `page`, `objects` of them.
+std::string storyDrawing(const StoryParts& story, const std::string& page, std::size_t objects);
+
 /// The drawings of the bounds the program keeps, each with `n` repeated elements: what a drawing
 /// repeats is held once, filling ends in bounded time, linked files are counted as they are read.
 enum class Bounded {

@@ -5,7 +5,13 @@
 //   bench_processes --generate-bounds DIRECTORY STORY_DIRECTORY
 //                                                          writes only the drawings of the bounds
 //   bench_processes DIRECTORY BRANCHPAGE [ROUNDS]          measures them and prints the tables
+//   bench_processes --generate-reactions DIRECTORY STORY_DIRECTORY
+//                                                          writes only the drawings of the reaction rows
 //   bench_processes --bounds DIRECTORY BRANCHPAGE [ROUNDS] measures only the drawings of the bounds
+//                                                          and the reaction rows
+//   bench_processes --reactions DIRECTORY BRANCHPAGE [ROUNDS]
+//                                                          measures only the reaction rows; with
+//                                                          BENCH_BEFORE set, beside that binary
 //   bench_processes --page-texts DIRECTORY BRANCHPAGE [ROUNDS]
 //                                                          measures only the drawings of the page texts
 //   bench_processes --write STORY_DIRECTORY KIND N FILE    writes one drawing: KIND "story" with N
@@ -41,6 +47,7 @@
 #include "DrawingGenerator.h"
 #include "PageTexts.h"
 #include "ReportText.h"
+#include "SharedIdReactions.h"
 #include "StoryScaling.h"
 #include "document/Files.h"
 
@@ -242,6 +249,7 @@ int generateBounded(const fs::path& dir, const fs::path& storyDir) {
       writeWhole(dir / quietSettings(name), benchSettings(name + ".fodg", templateFileName, "[]"));
       std::printf("wrote %-36s %7.2f MB\n", (name + ".fodg").c_str(), double(text.size()) / 1e6);
     }
+  writeReactionRows(dir, story);
   return 0;
 }
 
@@ -336,14 +344,6 @@ Run runCommand(const std::vector<std::string>& argv, const fs::path& dir, const 
   r.ok = !r.timedOut && r.status == expected;
   r.peakMb = double(usage.ru_maxrss) * 1024.0 / 1e6;
   return r;
-}
-
-/// The median of the values.
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::ranges::sort(v);
-  const std::size_t m = v.size() / 2;
-  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
 /// The runs of one command on one drawing.
@@ -522,6 +522,16 @@ int measure(const fs::path& dir, const std::string& branchpage, int rounds) {
 /// space is limited to 16 GiB, so that a binary that misses a bound is measured without taking the
 /// machine down.
 constexpr Limits kBoundedLimits{120, rlim_t{16} << 30};
+/// A run of the reaction rows (SharedIdReactions.h), under the limits of the bounds.
+ConversionRun runReactionRow(const std::vector<std::string>& argv, const fs::path& dir) {
+  const Run r = runCommand(argv, dir, "/dev/null", 0, kBoundedLimits);
+  return {r.timedOut, r.signal, r.status, r.seconds, r.peakMb};
+}
+/// The binary the reaction rows are measured against, side by side: BENCH_BEFORE, when it is set.
+std::string benchBefore() {
+  const char* before = std::getenv("BENCH_BEFORE");
+  return before && *before ? fs::absolute(before).string() : "";
+}
 /// A drawing whose run takes longer than this is run once: the figure is clear, the rounds are not.
 constexpr double kRunOnceSeconds = 20;
 /// "Within a few seconds": the wall time each filling may take.
@@ -790,25 +800,38 @@ int main(int argc, char** argv) {
       return generateBounded(args[1], args[2]);
     }
     if (args.size() == 3 && args[0] == "--generate-bounds") return generateBounded(args[1], args[2]);
+    if (args.size() == 3 && args[0] == "--generate-reactions") {
+      fs::create_directories(args[1]);
+      writeWhole(fs::path(args[1]) / templateFileName, bp::doc::readFileBytes(args[2] + "/template.html", "template"));
+      writeReactionRows(args[1], splitStory(bp::doc::readFileBytes(args[2] + "/drawing.fodg", "story")));
+      return 0;
+    }
     if (args.size() == 5 && args[0] == "--write") return writeOne(args[1], args[2], std::stoi(args[3]), args[4]);
-    if ((args.size() == 3 || args.size() == 4) && args[0] == "--bounds") {
-      const int rounds = args.size() == 4 ? std::stoi(args[3]) : 5;
-      return measureBounded(args[1], fs::absolute(args[2]).string(), std::max(1, rounds));
+    if ((args.size() == 3 || args.size() == 4) && (args[0] == "--bounds" || args[0] == "--reactions")) {
+      const int rounds = std::max(1, args.size() == 4 ? std::stoi(args[3]) : 5);
+      const std::string branchpage = fs::absolute(args[2]).string();
+      if (args[0] == "--bounds") measureBounded(args[1], branchpage, rounds);
+      measureReactionRows(args[1], branchpage, benchBefore(), rounds, runReactionRow);
+      return 0;
     }
     if ((args.size() == 3 || args.size() == 4) && args[0] == "--page-texts") {
       const int rounds = args.size() == 4 ? std::stoi(args[3]) : 5;
       return measurePageTextsIn(args[1], fs::absolute(args[2]).string(), std::max(1, rounds));
     }
     if (args.size() == 2 || args.size() == 3) {
-      const int rounds = args.size() == 3 ? std::stoi(args[2]) : 5;
-      measure(args[0], fs::absolute(args[1]).string(), std::max(1, rounds));
-      measureBounded(args[0], fs::absolute(args[1]).string(), std::max(1, rounds));
-      return measurePageTextsIn(args[0], fs::absolute(args[1]).string(), std::max(1, rounds));
+      const int rounds = std::max(1, args.size() == 3 ? std::stoi(args[2]) : 5);
+      const std::string branchpage = fs::absolute(args[1]).string();
+      measure(args[0], branchpage, rounds);
+      measureBounded(args[0], branchpage, rounds);
+      measureReactionRows(args[0], branchpage, benchBefore(), rounds, runReactionRow);
+      return measurePageTextsIn(args[0], branchpage, rounds);
     }
     std::cerr << "usage: bench_processes --generate DIRECTORY STORY_DIRECTORY\n"
                  "       bench_processes --generate-bounds DIRECTORY STORY_DIRECTORY\n"
                  "       bench_processes --bounds DIRECTORY BRANCHPAGE [ROUNDS]\n"
                  "       bench_processes --page-texts DIRECTORY BRANCHPAGE [ROUNDS]\n"
+                 "       bench_processes --generate-reactions DIRECTORY STORY_DIRECTORY\n"
+                 "       bench_processes --reactions DIRECTORY BRANCHPAGE [ROUNDS]\n"
                  "       bench_processes --write STORY_DIRECTORY KIND N FILE\n"
                  "       bench_processes DIRECTORY BRANCHPAGE [ROUNDS]\n";
     return 2;

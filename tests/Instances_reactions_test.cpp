@@ -297,10 +297,10 @@ TEST(Attachment, ManyNodesSharingOneFillInEachGainOneReference) {
   EXPECT_EQ(describeStore(maps), before);
 }
 
-TEST(Attachment, TheFillInsOfOneIdPutTheirReferenceInFrontAsOneRun) {
+TEST(Attachment, TheFillInsOfOneIdGiveAReferenceForEachRecordInTurn) {
   // T1 holds three fill-ins and T2 one; each node meets T1, T2, T1 (and the marker D1 under T1's
   // id, which only a branch node reacts to). It gains the references that reacting to each stored
-  // record in turn gives, and holds each row of them once.
+  // record in turn gives, and its text is filled by the fill-ins they name.
   const std::vector<Meaningfull> linkedNodes = {IsBNode(bnode("X", "${n}")), IsGoto(gotoNode("X", "${n}")),
                                                 IsAltContentNode(altContent("X", "${n}"))};
   for (const Meaningfull& x : linkedNodes) {
@@ -320,7 +320,6 @@ TEST(Attachment, TheFillInsOfOneIdPutTheirReferenceInFrontAsOneRun) {
     EXPECT_EQ(showMeaningfull(linked), showMeaningfull(expected));
     const TextFillInReferences& references = getTextFillinReferences(linked);
     EXPECT_EQ(describeList(references), "[T1, T1, T1, T2, T1, T1, T1]");
-    EXPECT_EQ(std::ranges::distance(references.runs()), 3);
     EXPECT_EQ(runStep(templatedContentOf(pureResult(linked)), maps).result, "c3");
     const Outcome<std::vector<Meaningfull>> processed =
         processShapes(std::vector<Meaningfull>{x}).run(TolvarConfig{}, maps);

@@ -1281,6 +1281,46 @@ std::string doublingThenUnusedDrawing(int doublings, int unused) {
 
 }  // namespace
 
+TEST(RobustnessEndToEnd, OneIdsReactionsToAnotherIdsRowOfNodes) {
+  // S scenes sharing one id, A nodes of one kind sharing another, K connectors from the second id to
+  // the first: every scene reacts to every node once per connector, S x A x K reactions (a billion
+  // in the first row, which took half a minute). The scenes lead nowhere, so the page holds no
+  // branch; the log shows each scene, processed and raw, in the map's dump and in the collection's
+  // note, with the reference or the flag the row gives it.
+  struct Row {
+    std::string what;
+    std::string title;  // the kind of the A nodes
+    int scenes, nodes, connectors;
+    std::string gained;  // what each processed scene shows in the log
+  };
+  const std::vector<Row> rows = {
+      {"alternative contents", "altContent", 1000, 1000, 1000, "_bn_altContent = Just (ACR \\\"a\\\")"},
+      {"auto-continues", "autoContinue", 1000, 1000, 1000, "_bn_autoContinue = Just (AUCR \\\"a\\\")"},
+      {"display-on-new-page markers", "displayOnNewPage", 2000, 2000, 2000, "_bn_displayOnNewPage = True"},
+      {"one alternative content", "altContent", 10000, 1, 10000, "_bn_altContent = Just (ACR \\\"a\\\")"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::string shapes;
+    for (int i = 0; i < row.scenes; ++i) shapes += sceneShape("s", "Scene " + std::to_string(i));
+    for (int i = 0; i < row.nodes; ++i)
+      shapes += "<draw:rect draw:id=\"a\"><svg:title>" + row.title + "</svg:title><svg:desc>Alt " + std::to_string(i) +
+                "</svg:desc><text:p>5</text:p></draw:rect>\n";
+    shapes += repeated(connector("a", "s"), row.connectors);
+    Box box;
+    box.write("row.fodg", drawingOf(shapes));
+    for (const std::string verbosity : {"[]", "[\"all\"]"}) {
+      SCOPED_TRACE(verbosity);
+      box.settings("row.fodg", verbosity);
+      // A hang guard only: the time is measured by make bench.
+      const bp::test::RunResult r = box.runShell("timeout 300 branchpage settings.json");
+      expectConverted(box, r, "row.fodg.html");
+      EXPECT_NE(box.read("row.fodg.html").find("<div id='data'></div>"), std::string::npos);
+      EXPECT_EQ(bp::occurrences(row.gained, r.out), verbosity == "[]" ? 0u : 2u * row.scenes);
+    }
+  }
+}
+
 TEST(RobustnessEndToEnd, WhatADrawingRepeatsIsHeldOnce) {
   // Each drawing repeats one thing thousands of times. The run holds it once, in tens of megabytes;
   // a copy of it for each repetition took gigabytes.

@@ -3,6 +3,7 @@
 // A node goes in front of the list under its id; nothing stored is ever compared, removed or replaced.
 
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -61,6 +62,15 @@ class StoredById {
     forEachList(id, [&f](const auto& list) {
       for (const auto& n : list) f(n);
     });
+  }
+  /// How many records of the kind N are stored under `id`.
+  template <StoryNode N>
+  std::size_t countOf(std::string_view id) const {
+    std::size_t count = 0;
+    forEachList(id, [&count]<class M>(const FrontList<M>& list) {
+      if constexpr (std::is_same_v<M, N>) count = list.size();
+    });
+    return count;
   }
   /// Hands `f` each list stored under `id`, in the order of `forEachListStoredUnder`.
   template <class F>

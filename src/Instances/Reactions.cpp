@@ -82,12 +82,56 @@ template void reactTo(Side, const AltContent&, Meaningfull&, const MeaningfullNo
 template void reactTo(Side, const RandomNext&, Meaningfull&, const MeaningfullNodes&);
 template void reactTo(Side, const AutoContinue&, Meaningfull&, const MeaningfullNodes&);
 
-void reactToEach(Side, const FrontList<TextFillIn>& fillIns, Meaningfull& node, const MeaningfullNodes&) {
-  if (fillIns.empty()) return;
+template <class N>
+void reactToEach(Side side, const FrontList<N>& others, Meaningfull& node, const MeaningfullNodes& nodes) {
+  if (others.empty()) return;
+  if constexpr (std::is_same_v<N, TextFillIn>) {
+    std::visit(
+        [&others]<class Node>(Node& n) {
+          if constexpr (WithTextRelated<Node>)
+            (n.*NodeKind<Node>::textRelated).pushFront(TxR(others.front()._tx_id), others.size());
+        },
+        node);
+  } else if (std::holds_alternative<BNode>(node)) {  // the other kinds react to text fill-ins alone
+    if constexpr (std::is_same_v<N, BNode> || std::is_same_v<N, Goto>)
+      for (const N& other : others) reactTo(side, other, node, nodes);
+    else
+      reactTo(side, others.oldestFirst().front(), node, nodes);  // the one met last
+  }
+}
+template void reactToEach(Side, const FrontList<BNode>&, Meaningfull&, const MeaningfullNodes&);
+template void reactToEach(Side, const FrontList<Goto>&, Meaningfull&, const MeaningfullNodes&);
+template void reactToEach(Side, const FrontList<TextFillIn>&, Meaningfull&, const MeaningfullNodes&);
+template void reactToEach(Side, const FrontList<DisplayOnNewPageNode>&, Meaningfull&, const MeaningfullNodes&);
+template void reactToEach(Side, const FrontList<AltContent>&, Meaningfull&, const MeaningfullNodes&);
+template void reactToEach(Side, const FrontList<RandomNext>&, Meaningfull&, const MeaningfullNodes&);
+template void reactToEach(Side, const FrontList<AutoContinue>&, Meaningfull&, const MeaningfullNodes&);
+
+namespace {
+/// `list` with `gained` in front of what it held.
+template <class List>
+void putInFront(const List& gained, List& list) {
+  if (gained.empty()) return;
+  List joined = gained;
+  joined.appendBack(list);
+  list = std::move(joined);
+}
+}  // namespace
+
+void reactAs(const Meaningfull& gained, Meaningfull& node) {
   std::visit(
-      [&fillIns]<class N>(N& n) {
-        if constexpr (WithTextRelated<N>)
-          (n.*NodeKind<N>::textRelated).pushFront(TxR(fillIns.front()._tx_id), fillIns.size());
+      [&gained]<class Node>(Node& n) {
+        const Node* g = std::get_if<Node>(&gained);
+        if (!g) return;
+        if constexpr (WithTextRelated<Node>)
+          putInFront(g->*NodeKind<Node>::textRelated, n.*NodeKind<Node>::textRelated);
+        if constexpr (std::is_same_v<Node, BNode>) {
+          putInFront(g->_bn_branchRelated, n._bn_branchRelated);
+          if (g->_bn_altContent) n._bn_altContent = g->_bn_altContent;
+          if (g->_bn_autoContinue) n._bn_autoContinue = g->_bn_autoContinue;
+          n._bn_displayOnNewPage = n._bn_displayOnNewPage || g->_bn_displayOnNewPage;
+          n._bn_randomNext = n._bn_randomNext || g->_bn_randomNext;
+        }
       },
       node);
 }

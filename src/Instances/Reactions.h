@@ -3,11 +3,12 @@
 // end of a connector that starts at the node being linked, `FromA` one at the start of a connector
 // that ends at it.
 //
-// `reactTo` is the one reaction: the graph assembly links every shape through `reactToEach`, which
-// runs it on each record of a list stored under an id (and makes the reactions to the text
-// fill-ins of a list at once), and every step form (the `addConnected` forms below, and the named
-// attachments `connectOverGoto`, `attachAltContentToBranch`, `attachAutoContinueToBranch` and
-// `attachTextFillIn`) runs it on the node that its step yields.
+// `reactTo` is the one reaction. The graph assembly links every shape through `reactToEach`,
+// which runs it on the records of a list stored under an id (once for a row that leaves one
+// outcome), and hands what the nodes of one id gain to each of them with `reactAs`. Every step form
+// (the `addConnected` forms below, and the named attachments `connectOverGoto`,
+// `attachAltContentToBranch`, `attachAutoContinueToBranch` and `attachTextFillIn`) runs it on the
+// node that its step yields.
 
 #include <utility>
 #include <variant>
@@ -39,15 +40,20 @@ template <class N>
 void reactTo(Side side, const N& other, Meaningfull& node, const MeaningfullNodes& nodes);
 
 /// Lets `node` react to each record of `others`, in their order: the records of one kind stored
-/// under one id, found on `side` of one of its connectors.
+/// under one id, found on `side` of one of its connectors. Where the row leaves one outcome however
+/// long it is, the node reacts once for the whole row: to the last alternative-content or
+/// auto-continue node (its reference replaces the earlier ones), or to one marker (the flag is set
+/// or it is not). The text fill-ins of a row all carry the id they are stored under and so put one
+/// reference in front, which the node gains once with the row's length. A branch node or goto adds
+/// an entry for each record, so each is reacted to.
 template <class N>
-void reactToEach(Side side, const FrontList<N>& others, Meaningfull& node, const MeaningfullNodes& nodes) {
-  for (const N& other : others) reactTo(side, other, node, nodes);
-}
-/// `reactToEach` for the text fill-ins stored under one id. Each carries that id (the node store
-/// keeps a record under its own) and so puts the same reference in front: the node gains it once
-/// for all of them, as one run of their number.
-void reactToEach(Side side, const FrontList<TextFillIn>& fillIns, Meaningfull& node, const MeaningfullNodes& nodes);
+void reactToEach(Side side, const FrontList<N>& others, Meaningfull& node, const MeaningfullNodes& nodes);
+
+/// Lets `node` react as `gained` did: `gained` is a node of the same kind that started with no
+/// references, connections or flags and reacted to a row of nodes. `node` gains the entries it
+/// gained in front of its own, and the references and flags it gained: what reacting to the same
+/// row one by one gives it.
+void reactAs(const Meaningfull& gained, Meaningfull& node);
 
 /// The step that runs `step` once and lets its node react to `other` on `side`, on the node maps
 /// that `step` left; those node maps and its log are handed on unchanged.
