@@ -68,12 +68,14 @@ TEST(CollectedSet, KeyOwnDirectBlockFollowsTheAscendingRun) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::PrintToString(forms(r.contribution)));
-    EXPECT_EQ(listing(CollectedSet::ofContribution(r.contribution)), forms(r.expected));
+    EXPECT_EQ(listing(CollectedSet::ofContribution(BranchConnectionList::fromRange(r.contribution))), forms(r.expected));
   }
 }
 
 TEST(CollectedSet, JoinPlacesDirectConnectionsByWhatTheKeyBrings) {
-  auto set = [](std::vector<ConnectionOverSomething> cs) { return CollectedSet::ofContribution(cs); };
+  auto set = [](const std::vector<ConnectionOverSomething>& cs) {
+    return CollectedSet::ofContribution(BranchConnectionList::fromRange(cs));
+  };
   struct Row {
     const char* name;
     std::vector<ConnectionOverSomething> before, key, expected;

@@ -99,6 +99,10 @@ class RunList {
     pushFront(std::move(x));
     return std::move(*this);
   }
+  /// Puts the elements of `head` in front of the list, in their order.
+  void prepend(const RunList& head) {
+    for (const Run& r : head.runs_) pushFront(r.element, r.count);  // its oldest first, its front last
+  }
   /// Appends `tail` behind the last element.
   void appendBack(const RunList& tail) {
     if (tail.empty()) return;
