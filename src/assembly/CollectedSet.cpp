@@ -1,7 +1,5 @@
 #include "assembly/CollectedSet.h"
 
-#include <iterator>
-
 #include "Instances/Orders.h"
 
 namespace bp {
@@ -28,23 +26,20 @@ void CollectedSet::directBehind(const ConnectionOverSomething& d, std::size_t ti
 
 CollectedSet CollectedSet::ofContribution(const BranchConnectionList& contribution) {
   CollectedSet own;
-  // The leading run ends at the first connection that is not direct and is not followed by a
-  // greater one. Direct connections before it keep their order; each one after it goes in front.
-  // Within a row of equal connections each but the last is followed by its equal.
-  bool runEnded = false;
-  const auto rows = contribution.runs();
-  for (auto row = rows.begin(); row != rows.end(); ++row) {
-    const auto& [c, count] = *row;
-    if (isDirect(c)) {
-      if (runEnded) own.directInFront(c, count);
-      else own.directBehind(c, count);
-      continue;
+  // The leading ascending run ends at the first connection that is not direct and is not followed
+  // by a greater one; the direct connections before that end keep their order, and each one after
+  // it goes in front. Up to the end only connections over gotos follow the first of them, so the
+  // direct connections after the end are those after the first connection that is not direct.
+  bool pastOther = false;
+  for (const auto& [c, count] : contribution.runs()) {
+    if (!isDirect(c)) {
+      own.others_.insert(c);
+      pastOther = true;
+    } else if (pastOther) {
+      own.directInFront(c, count);
+    } else {
+      own.directBehind(c, count);
     }
-    own.others_.insert(c);
-    if (runEnded) continue;
-    const auto next = std::next(row);
-    const ConnectionOverSomething* following = count > 1 ? &c : next != rows.end() ? &next->element : nullptr;
-    if (following && compareConnection(c, *following) >= 0) runEnded = true;
   }
   return own;
 }
