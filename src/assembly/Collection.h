@@ -1,8 +1,8 @@
 #pragma once
 // Collecting the connections of all branch nodes into one ordered set, with debug notes.
 
+#include <cstddef>
 #include <string>
-#include <vector>
 
 #include "assembly/CollectedSet.h"
 #include "model/NodeStructure.h"
