@@ -41,6 +41,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BenchDrawings.h"
@@ -527,10 +528,19 @@ ConversionRun runReactionRow(const std::vector<std::string>& argv, const fs::pat
   const Run r = runCommand(argv, dir, "/dev/null", 0, kBoundedLimits);
   return {r.timedOut, r.signal, r.status, r.seconds, r.peakMb};
 }
-/// The binary the reaction rows are measured against, side by side: BENCH_BEFORE, when it is set.
-std::string benchBefore() {
+/// The binaries the reaction rows are measured against, side by side: those that BENCH_BEFORE
+/// names, separated by colons, when it is set.
+std::vector<std::string> benchBefore() {
   const char* before = std::getenv("BENCH_BEFORE");
-  return before && *before ? fs::absolute(before).string() : "";
+  std::vector<std::string> binaries;
+  std::string_view rest = before ? before : "";
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    const std::string_view one = rest.substr(0, colon);
+    if (!one.empty()) binaries.push_back(fs::absolute(std::string(one)).string());
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+  }
+  return binaries;
 }
 /// A drawing whose run takes longer than this is run once: the figure is clear, the rounds are not.
 constexpr double kRunOnceSeconds = 20;

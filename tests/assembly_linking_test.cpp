@@ -159,6 +159,7 @@ void expectEachLinkedAsOneByOne(const std::vector<Meaningfull>& shapes, const st
     const Meaningfull expected = linkedOneByOne(shapes[k], maps);
     ASSERT_EQ(describe(processed[k]), describe(expected)) << "shape " << k;
     ASSERT_EQ(showMeaningfull(processed[k]), showMeaningfull(expected)) << "shape " << k;
+    ASSERT_TRUE(getConnections(processed[k]) == getConnections(expected)) << "shape " << k;  // held alike
   }
 }
 

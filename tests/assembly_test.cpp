@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "Instances/Orders.h"
 #include "assembly/BranchBuilding.h"
 #include "assembly/CollectedSet.h"
 #include "assembly/Collection.h"
@@ -10,6 +14,7 @@
 #include "assembly/GotoUnification.h"
 #include "assembly/Linking.h"
 #include "test_support.h"
+#include "textform/Nodes.h"
 #include "textform/Primitives.h"
 #include "textform/References.h"
 
@@ -68,12 +73,14 @@ TEST(CollectedSet, KeyOwnDirectBlockFollowsTheAscendingRun) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::PrintToString(forms(r.contribution)));
-    EXPECT_EQ(listing(CollectedSet::ofContribution(r.contribution)), forms(r.expected));
+    EXPECT_EQ(listing(CollectedSet::ofContribution(BranchConnectionList::fromRange(r.contribution))), forms(r.expected));
   }
 }
 
 TEST(CollectedSet, JoinPlacesDirectConnectionsByWhatTheKeyBrings) {
-  auto set = [](std::vector<ConnectionOverSomething> cs) { return CollectedSet::ofContribution(cs); };
+  auto set = [](const std::vector<ConnectionOverSomething>& cs) {
+    return CollectedSet::ofContribution(BranchConnectionList::fromRange(cs));
+  };
   struct Row {
     const char* name;
     std::vector<ConnectionOverSomething> before, key, expected;
@@ -155,6 +162,103 @@ TEST(Collection, RepeatedNotesQuoteIdsThatNeedEscapes) {
       note("s-", plain), note("s-", odd), note("s'-", plain), note("s'-", odd)};                     // k3
   EXPECT_EQ(notes, expected);
   EXPECT_NE(expected[0].find("\\\\233\\\\&1"), std::string::npos) << expected[0];
+}
+
+namespace {
+
+/// The collected set as the collection is specified, one element at a time: a key's own set from
+/// its contribution, joined to the set of the earlier keys; listed as it lists.
+struct SetOneByOne {
+  std::deque<ConnectionOverSomething> direct;
+  std::vector<ConnectionOverSomething> others;  // ascending, each once
+
+  void insertOther(const ConnectionOverSomething& c) {
+    auto at = std::ranges::lower_bound(others, c, [](const auto& a, const auto& b) { return compareConnection(a, b) < 0; });
+    if (at == others.end() || compareConnection(*at, c) != 0) others.insert(at, c);
+  }
+  static SetOneByOne ofContribution(const std::vector<ConnectionOverSomething>& l) {
+    SetOneByOne own;
+    bool ended = false;
+    for (std::size_t i = 0; i < l.size(); ++i) {
+      if (std::holds_alternative<DirectConnection>(l[i])) {
+        if (ended) own.direct.push_front(l[i]);
+        else own.direct.push_back(l[i]);
+        continue;
+      }
+      own.insertOther(l[i]);
+      if (i + 1 < l.size() && compareConnection(l[i], l[i + 1]) >= 0) ended = true;
+    }
+    return own;
+  }
+  void join(const SetOneByOne& own) {
+    if (own.direct.size() == 1) {
+      const bool behind =
+          !own.others.empty() && (others.empty() || compareConnection(others.front(), own.others.front()) > 0);
+      if (behind) direct.push_back(own.direct.front());
+      else direct.push_front(own.direct.front());
+    } else {
+      direct.insert(direct.end(), own.direct.begin(), own.direct.end());
+    }
+    for (const auto& c : own.others) insertOther(c);
+  }
+  std::vector<std::string> listing() const {
+    std::vector<std::string> out;
+    for (const auto& c : direct) out.push_back(showConnectionOverSomething(c));
+    for (const auto& c : others) out.push_back(showConnectionOverSomething(c));
+    return out;
+  }
+};
+
+/// The quoted note of `prefix` followed by the text form of the connection `form`.
+std::string noteOf(const std::string& prefix, const std::string& form) {
+  std::string quoted;
+  quotedForm(quoted, prefix + form);
+  return quoted;
+}
+
+}  // namespace
+
+TEST(Collection, NodesHoldingRowsGiveTheSetAndNotesOfTheirConnectionsOneByOne) {
+  // Random keys whose nodes hold rows of equal connections, direct and over gotos, put in front as
+  // rows; collected as a node holding each connection on its own is.
+  std::mt19937 random(20270103);
+  auto pick = [&random](int n) { return int(random() % unsigned(n)); };
+  const std::vector<ConnectionOverSomething> pool = {D("a"), D("b"), O("g", "a"), O("h", "a"), O("g", "b")};
+  for (int round = 0; round < 500; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    MeaningfullNodes maps;
+    for (int key = pick(5); key > 0; --key) {
+      const std::string id = "k" + std::to_string(key);
+      FrontList<BNode>& nodes = maps._bnodes[id];
+      for (int n = 1 + pick(3); n > 0; --n) {
+        BNode b = bnode(id);
+        for (int r = pick(5); r > 0; --r) b._bn_branchRelated.pushFront(pool[pick(int(pool.size()))], 1 + pick(4));
+        nodes.pushFront(std::move(b));
+      }
+    }
+    SetOneByOne expectedSet;
+    std::vector<std::string> expectedNotes;
+    for (const auto& [id, nodes] : maps._bnodes) {
+      std::vector<ConnectionOverSomething> contribution;
+      std::string list = "[";
+      for (const BNode& b : nodes) {
+        list += (list.size() > 1 ? "," : "") + showBNode(b);
+        contribution.insert(contribution.end(), b._bn_branchRelated.begin(), b._bn_branchRelated.end());
+      }
+      std::string quotedList;
+      quotedForm(quotedList, list + "]");
+      expectedNotes.push_back(quotedList);
+      for (const std::string& form : expectedSet.listing()) expectedNotes.push_back(noteOf("s-", form));
+      for (const auto& c : contribution) expectedNotes.push_back(noteOf("c-", showConnectionOverSomething(c)));
+      expectedSet.join(SetOneByOne::ofContribution(contribution));
+      for (const std::string& form : expectedSet.listing()) expectedNotes.push_back(noteOf("s'-", form));
+    }
+    auto loud = collectBranchConnections().run(verbose, maps);
+    ASSERT_EQ(listing(loud.result.get()), expectedSet.listing());
+    ASSERT_EQ(loud.result.get().size(), expectedSet.listing().size());
+    ASSERT_EQ(logLines(loud.log), expectedNotes);
+    ASSERT_EQ(listing(collectBranchConnections().run(quiet, maps).result.get()), expectedSet.listing());
+  }
 }
 
 TEST(GotoUnification, MarkGroupsTakeTheFirstIdAndMergeUnderIt) {
@@ -259,6 +363,26 @@ TEST(BranchBuilding, NextListReadsPositionsOnlyToOrderTwoOrMore) {
   const std::vector<std::optional<Branch>>& built = two.result.get();
   ASSERT_EQ(built.size(), 2u);
   for (const std::optional<Branch>& b : built) EXPECT_THROW(b->_b_next.get(), Failure) << b->_b_name;
+}
+
+TEST(BranchBuilding, ARowOfEqualConnectionsGivesItsBranchAndNextNameAsOftenAsItStands) {
+  MeaningfullNodes maps;
+  BNode target = bnode("n", "Hi");
+  target._bn_branchRelated.pushFront(O("g", "m"), 3);
+  target._bn_branchRelated.pushFront(O("h", "m"), 1);
+  maps._bnodes["n"] = FrontList<BNode>{target};
+  maps._goto["g"] = FrontList<Goto>{gotoAt("g", "", std::pair{1.0, 1.0})};
+  maps._goto["h"] = FrontList<Goto>{gotoAt("h", "", std::pair{0.0, 1.0})};
+  BranchConnectionList contribution;
+  contribution.pushFront(D("n"), 4);
+  auto o = buildBranchesStage(CollectedSet::ofContribution(contribution)).run(quiet, maps);
+  const std::vector<std::optional<Branch>>& built = o.result.get();
+  ASSERT_EQ(built.size(), 4u);
+  for (const std::optional<Branch>& b : built) {
+    EXPECT_EQ(b->_b_name, "n");
+    EXPECT_EQ(b->_b_content, "Hi");
+    EXPECT_EQ(b->_b_next.get(), (std::vector<std::string>{"hm", "gm", "gm", "gm"}));
+  }
 }
 
 TEST(Dumps, LinesAsPrinted) {

@@ -1321,6 +1321,47 @@ TEST(RobustnessEndToEnd, OneIdsReactionsToAnotherIdsRowOfNodes) {
   }
 }
 
+TEST(RobustnessEndToEnd, OneIdsConnectorsToOneGotoOrSceneAreHeldOncePerRow) {
+  // S scenes sharing one id, K connectors from that id to one goto (leading to the scene t) or to
+  // the scene t itself: every scene leads on K times the same way. A copy of each took S x K
+  // entries, gigabytes for the first row; the direct rows' pages hold S x K branches as they must.
+  struct Row {
+    std::string what;
+    bool overGoto;
+    int n;  // S = K = n
+    std::string verbosity;
+    int megabytes;                // the memory the run may take
+    std::size_t branches;         // data elements on the page
+    std::size_t connectionNotes;  // "c-" notes in the log
+  };
+  const std::vector<Row> rows = {
+      {"over a goto, log off", true, 4000, "[]", 150, 1, 0},
+      {"over a goto, log on", true, 150, "[\"all\"]", 400, 1, 150 * 150 + 1},
+      {"direct, log off", false, 300, "[]", 400, 300 * 300, 0},
+      {"direct, log on", false, 100, "[\"all\"]", 400, 100 * 100, 100 * 100},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::string shapes = sceneShape("t", "End");
+    for (int i = 0; i < row.n; ++i) shapes += sceneShape("s", "Scene " + std::to_string(i));
+    const std::string end = row.overGoto ? "g" : "t";
+    if (row.overGoto) shapes += gotoShape("g", "Go", "", 1) + connector("g", "t");
+    shapes += repeated(connector("s", end), row.n);
+    Box box;
+    box.write("row.fodg", drawingOf(shapes));
+    box.settings("row.fodg", row.verbosity);
+    // A hang guard only: the time is measured by make bench.
+    const bp::test::RunResult r = box.runShell(memoryLimit(row.megabytes) + "timeout 300 branchpage settings.json");
+    expectConverted(box, r, "row.fodg.html");
+    const std::string page = box.read("row.fodg.html");
+    EXPECT_EQ(bp::occurrences("<data value='option'>", page), row.branches);
+    EXPECT_NE(page.find(row.overGoto ? "<data value='gt'><data value='option'>Go</data>" : "<data value='t'>"),
+              std::string::npos);
+    // Over the goto, the scene t also leads on over it: the goto counts on either side.
+    EXPECT_EQ(bp::occurrences(row.overGoto ? "\"c-ConnectionOverGoto" : "\"c-DirectConnection", r.out), row.connectionNotes);
+  }
+}
+
 TEST(RobustnessEndToEnd, WhatADrawingRepeatsIsHeldOnce) {
   // Each drawing repeats one thing thousands of times. The run holds it once, in tens of megabytes;
   // a copy of it for each repetition took gigabytes.

@@ -183,8 +183,13 @@ TEST(RunList, AgreesWithAFrontListUnderEveryChange) {
           tailRuns.pushFront(x);
           tailAll.pushFront(x);
         }
-        runs.appendBack(tailRuns);
-        all.appendBack(tailAll);
+        if (random() % 2) {
+          runs.appendBack(tailRuns);
+          all.appendBack(tailAll);
+        } else {
+          runs.prepend(tailRuns);
+          for (auto it = tailAll.oldestFirst().begin(); it != tailAll.oldestFirst().end(); ++it) all.pushFront(*it);
+        }
       }
     }
   };

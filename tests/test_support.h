@@ -12,7 +12,7 @@ namespace bp::test {
 
 /// A branch node with the content and the connections given, and nothing else.
 inline BNode bnode(std::string name, std::string content = "", const std::vector<ConnectionOverSomething>& branchRelated = {}) {
-  return BN(std::move(name), {}, FrontList<ConnectionOverSomething>::fromRange(branchRelated), std::move(content), false,
+  return BN(std::move(name), {}, BranchConnectionList::fromRange(branchRelated), std::move(content), false,
             std::nullopt, false, std::nullopt);
 }
 

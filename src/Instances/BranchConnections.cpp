@@ -15,14 +15,16 @@ const BNode* firstBranchNodeAfterGoto(std::string_view gotoId, const Meaningfull
   return nullptr;
 }
 
-void connectDirectly(BNode& b, const BNode& y) { b._bn_branchRelated.pushFront(DirectConnection{BNR(y._bn_name)}); }
-
-void connectOverGotoTo(BNode& b, const std::string& gotoId, const BNode& x) {
-  b._bn_branchRelated.pushFront(ConnectionOverGoto{GR(gotoId), BNR(x._bn_name)});
+void connectDirectly(BNode& b, const BNode& y, std::size_t times) {
+  b._bn_branchRelated.pushFront(DirectConnection{BNR(y._bn_name)}, times);
 }
 
-void addConnectionOverGoto(BNode& b, const std::string& gotoId, const MeaningfullNodes& nodes) {
-  if (const BNode* x = firstBranchNodeAfterGoto(gotoId, nodes)) connectOverGotoTo(b, gotoId, *x);
+void connectOverGotoTo(BNode& b, const std::string& gotoId, const BNode& x, std::size_t times) {
+  b._bn_branchRelated.pushFront(ConnectionOverGoto{GR(gotoId), BNR(x._bn_name)}, times);
+}
+
+void addConnectionOverGoto(BNode& b, const std::string& gotoId, const MeaningfullNodes& nodes, std::size_t times) {
+  if (const BNode* x = firstBranchNodeAfterGoto(gotoId, nodes)) connectOverGotoTo(b, gotoId, *x, times);
 }
 
 namespace {

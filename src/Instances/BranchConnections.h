@@ -2,6 +2,7 @@
 // How a branch node leads on to other branch nodes: directly, or over a goto to the first branch
 // node that the goto's connectors lead to.
 
+#include <cstddef>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -20,13 +21,13 @@ namespace bp {
 /// when there is none.
 const BNode* firstBranchNodeAfterGoto(std::string_view gotoId, const MeaningfullNodes& nodes);
 
-/// Puts a direct connection to `y` in front of `b`'s connections.
-void connectDirectly(BNode& b, const BNode& y);
-/// Puts the connection over the goto `gotoId` to `x` in front of `b`'s connections.
-void connectOverGotoTo(BNode& b, const std::string& gotoId, const BNode& x);
+/// Puts a direct connection to `y` in front of `b`'s connections, `times` times.
+void connectDirectly(BNode& b, const BNode& y, std::size_t times = 1);
+/// Puts the connection over the goto `gotoId` to `x` in front of `b`'s connections, `times` times.
+void connectOverGotoTo(BNode& b, const std::string& gotoId, const BNode& x, std::size_t times = 1);
 /// Puts the connection over the goto `gotoId` to the branch node it leads to in front of `b`'s
-/// connections; nothing when it leads to none.
-void addConnectionOverGoto(BNode& b, const std::string& gotoId, const MeaningfullNodes& nodes);
+/// connections, `times` times; nothing when it leads to none. The target is looked up once.
+void addConnectionOverGoto(BNode& b, const std::string& gotoId, const MeaningfullNodes& nodes, std::size_t times = 1);
 
 /// For a connected branch node or goto: the step that runs `step` once and lets its node react to
 /// it as to a node at the end of a connector (a direct connection, or the connection over the goto
@@ -36,9 +37,9 @@ NodeStructure<BNode> connectOverGoto(const Meaningfull& connected, NodeStructure
 // ---- PosessingConnectionToOtherBrach ----
 
 /// The ways in which the branch node leads on, newest first.
-inline FrontList<ConnectionOverSomething> getConnections(const BNode& n) { return n._bn_branchRelated; }
+inline BranchConnectionList getConnections(const BNode& n) { return n._bn_branchRelated; }
 /// The ways in which a branch node leads on; the empty list for the other kinds.
-inline FrontList<ConnectionOverSomething> getConnections(const Meaningfull& m) {
+inline BranchConnectionList getConnections(const Meaningfull& m) {
   if (const BNode* b = std::get_if<BNode>(&m)) return getConnections(*b);
   return {};
 }

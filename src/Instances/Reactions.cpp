@@ -92,11 +92,16 @@ void reactToEach(Side side, const FrontList<N>& others, Meaningfull& node, const
             (n.*NodeKind<Node>::textRelated).pushFront(TxR(others.front()._tx_id), others.size());
         },
         node);
-  } else if (std::holds_alternative<BNode>(node)) {  // the other kinds react to text fill-ins alone
-    if constexpr (std::is_same_v<N, BNode> || std::is_same_v<N, Goto>)
-      for (const N& other : others) reactTo(side, other, node, nodes);
-    else
+  } else if (BNode* b = std::get_if<BNode>(&node)) {  // the other kinds react to text fill-ins alone
+    // The branch nodes and gotos of a row all carry the id they are stored under, so each puts the
+    // same connection in front: the direct one, or the one over the goto to where it leads.
+    if constexpr (std::is_same_v<N, BNode>) {
+      if (side == Side::AtEnd) connectDirectly(*b, others.front(), others.size());
+    } else if constexpr (std::is_same_v<N, Goto>) {
+      addConnectionOverGoto(*b, others.front()._g_id, nodes, others.size());
+    } else {
       reactTo(side, others.oldestFirst().front(), node, nodes);  // the one met last
+    }
   }
 }
 template void reactToEach(Side, const FrontList<BNode>&, Meaningfull&, const MeaningfullNodes&);

@@ -43,9 +43,9 @@ void reactTo(Side side, const N& other, Meaningfull& node, const MeaningfullNode
 /// under one id, found on `side` of one of its connectors. Where the row leaves one outcome however
 /// long it is, the node reacts once for the whole row: to the last alternative-content or
 /// auto-continue node (its reference replaces the earlier ones), or to one marker (the flag is set
-/// or it is not). The text fill-ins of a row all carry the id they are stored under and so put one
-/// reference in front, which the node gains once with the row's length. A branch node or goto adds
-/// an entry for each record, so each is reacted to.
+/// or it is not). The text fill-ins, branch nodes and gotos of a row all carry the id they are
+/// stored under, and so each puts the same reference or connection in front: the node gains it
+/// once, with the row's length, and a goto's target is looked up once for the row.
 template <class N>
 void reactToEach(Side side, const FrontList<N>& others, Meaningfull& node, const MeaningfullNodes& nodes);
 

@@ -90,12 +90,12 @@ std::shared_ptr<const Goto> SharedGotos::of(const Goto& g) {
 }
 
 std::vector<NextEntry> nextConnectionsLoop(const std::string& target, const NodeMap<Goto>& gotos,
-                                           const FrontList<ConnectionOverSomething>& related, SharedGotos& shared) {
+                                           const BranchConnectionList& related, SharedGotos& shared) {
   std::vector<NextEntry> entries;
-  for (const ConnectionOverSomething& c : related) {
+  for (const auto& [c, count] : related.runs()) {  // a row of equal connections gives equal entries
     const auto* over = std::get_if<ConnectionOverGoto>(&c);
     if (!over || over->target.id == target) continue;
-    if (const Goto* g = newestUnder(gotos, over->gotoRef.id)) entries.emplace_back(shared.of(*g), *over);
+    if (const Goto* g = newestUnder(gotos, over->gotoRef.id)) entries.insert(entries.end(), count, {shared.of(*g), *over});
   }
   return entries;
 }
@@ -130,13 +130,16 @@ NodeStructure<std::vector<std::optional<Branch>>> returnEmptyList() {
 
 NodeStructure<std::vector<std::optional<Branch>>> buildBranches(NodeStructure<std::vector<std::optional<Branch>>> seed,
                                                                 const CollectedSet& set) {
-  // One table per run: the branches into one target share its data, worked out once.
+  // One table per run: the branches into one target share its data, worked out once. A row of
+  // equal connections gives equal branches, built once.
   return NodeStructure<std::vector<std::optional<Branch>>>(
-      [elements = set.elements(), seed = std::move(seed)](const TolvarConfig& s, MeaningfullNodes c) {
+      [set, seed = std::move(seed)](const TolvarConfig& s, MeaningfullNodes c) {
         std::vector<std::optional<Branch>> built;
-        built.reserve(elements.size());
+        built.reserve(set.size());
         TargetTable table;
-        for (const ConnectionOverSomething& e : elements) built.push_back(branchFor(e, c, table));
+        set.forEachRun([&](const ConnectionOverSomething& e, std::size_t count) {
+          built.insert(built.end(), count, branchFor(e, c, table));
+        });
         Outcome<std::vector<std::optional<Branch>>> tail = seed.run(s, std::move(c));
         std::vector<std::optional<Branch>> rest = std::move(tail.result).take();
         built.insert(built.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));

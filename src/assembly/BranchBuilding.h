@@ -60,7 +60,7 @@ NodeStructure<std::vector<std::optional<Branch>>> returnEmptyList();
 /// The connections over gotos that lead on from `target`, each with the first goto of its id, taken
 /// from `shared`.
 std::vector<NextEntry> nextConnectionsLoop(const std::string& target, const NodeMap<Goto>& gotos,
-                                           const FrontList<ConnectionOverSomething>& related, SharedGotos& shared);
+                                           const BranchConnectionList& related, SharedGotos& shared);
 
 /// The order of two next entries by their gotos.
 std::strong_ordering compareGotoEntries(const NextEntry& a, const NextEntry& b);

@@ -12,51 +12,64 @@ bool CollectedSet::Before::operator()(const ConnectionOverSomething& a, const Co
   return compareConnection(a, b) < 0;
 }
 
-CollectedSet CollectedSet::ofContribution(const std::vector<ConnectionOverSomething>& contribution) {
+void CollectedSet::directInFront(const ConnectionOverSomething& d, std::size_t times) {
+  directCount_ += times;
+  if (!direct_.empty() && direct_.front().element == d) direct_.front().count += times;
+  else direct_.push_front({d, times});
+}
+
+void CollectedSet::directBehind(const ConnectionOverSomething& d, std::size_t times) {
+  directCount_ += times;
+  if (!direct_.empty() && direct_.back().element == d) direct_.back().count += times;
+  else direct_.push_back({d, times});
+}
+
+CollectedSet CollectedSet::ofContribution(const BranchConnectionList& contribution) {
   CollectedSet own;
-  // The leading run ends at the first connection that is not direct and is not followed by a
-  // greater one. Direct connections before it keep their order; each one after it goes in front.
-  bool runEnded = false;
-  for (std::size_t i = 0; i < contribution.size(); ++i) {
-    const ConnectionOverSomething& c = contribution[i];
-    if (isDirect(c)) {
-      if (runEnded) own.direct_.push_front(c);
-      else own.direct_.push_back(c);
-      continue;
+  // The leading ascending run ends at the first connection that is not direct and is not followed
+  // by a greater one; the direct connections before that end keep their order, and each one after
+  // it goes in front. Up to the end only connections over gotos follow the first of them, so the
+  // direct connections after the end are those after the first connection that is not direct.
+  bool pastOther = false;
+  for (const auto& [c, count] : contribution.runs()) {
+    if (!isDirect(c)) {
+      own.others_.insert(c);
+      pastOther = true;
+    } else if (pastOther) {
+      own.directInFront(c, count);
+    } else {
+      own.directBehind(c, count);
     }
-    own.others_.insert(c);
-    if (!runEnded && i + 1 < contribution.size() && compareConnection(c, contribution[i + 1]) >= 0) runEnded = true;
   }
   return own;
 }
 
 void CollectedSet::join(const CollectedSet& own) {
-  if (own.direct_.size() == 1) {
-    const ConnectionOverSomething& d = own.direct_.front();
+  if (own.directCount_ == 1) {
+    const ConnectionOverSomething& d = own.direct_.front().element;
     // A lone direct connection goes in front of the earlier ones, unless the key also brought
     // connections over gotos and this set holds none that comes before or equals its first one.
     bool behind = false;
     if (!own.others_.empty()) {
       behind = others_.empty() || compareConnection(*others_.begin(), *own.others_.begin()) > 0;
     }
-    if (behind) direct_.push_back(d);
-    else direct_.push_front(d);
+    if (behind) directBehind(d, 1);
+    else directInFront(d, 1);
   } else {
-    direct_.insert(direct_.end(), own.direct_.begin(), own.direct_.end());
+    for (const Run& r : own.direct_) directBehind(r.element, r.count);
   }
   others_.insert(own.others_.begin(), own.others_.end());
 }
 
 void CollectedSet::forEach(const std::function<void(const ConnectionOverSomething&)>& f) const {
-  for (const auto& c : direct_) f(c);
+  for (const Run& r : direct_)
+    for (std::size_t k = 0; k < r.count; ++k) f(r.element);
   for (const auto& c : others_) f(c);
 }
 
-std::vector<ConnectionOverSomething> CollectedSet::elements() const {
-  std::vector<ConnectionOverSomething> out;
-  out.reserve(size());
-  forEach([&out](const ConnectionOverSomething& c) { out.push_back(c); });
-  return out;
+void CollectedSet::forEachRun(const std::function<void(const ConnectionOverSomething&, std::size_t)>& f) const {
+  for (const Run& r : direct_) f(r.element, r.count);
+  for (const auto& c : others_) f(c, 1);
 }
 
 }  // namespace bp

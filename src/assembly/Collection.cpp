@@ -93,9 +93,10 @@ void addKey(CollectedSet& set, const FrontList<BNode>& nodes, CollectionNotes* n
 
 }  // namespace
 
-std::vector<ConnectionOverSomething> allBranchRelated(const FrontList<BNode>& nodes) {
-  std::vector<ConnectionOverSomething> all;
-  for (const BNode& n : nodes) all.insert(all.end(), n._bn_branchRelated.begin(), n._bn_branchRelated.end());
+BranchConnectionList allBranchRelated(const FrontList<BNode>& nodes) {
+  // Built from the last node's connections to the first's, each put in front of those after it.
+  BranchConnectionList all;
+  for (const BNode& n : nodes.oldestFirst()) all.prepend(n._bn_branchRelated);
   return all;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Collecting the connections of all branch nodes into one ordered set, with debug notes.
 
+#include <cstddef>
 #include <string>
-#include <vector>
 
 #include "assembly/CollectedSet.h"
 #include "model/NodeStructure.h"
@@ -23,7 +23,7 @@ void branchNodeStep(CollectedSet& set, const FrontList<BNode>& nodes, const Log:
 NodeStructure<CollectedSet> returnEmptySet();
 
 /// The connections of all the nodes, one node's after another's, each in its own order.
-std::vector<ConnectionOverSomething> allBranchRelated(const FrontList<BNode>& nodes);
+BranchConnectionList allBranchRelated(const FrontList<BNode>& nodes);
 
 /// One "s-" note per element of the set, in listing order.
 void noteConnectionSet(const CollectedSet& set, const Log::Sink& notes);

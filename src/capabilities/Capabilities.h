@@ -195,7 +195,7 @@ concept PosessingTextRelatedMa = ContainingTextFillinReferences<A> && requires(M
 template <class T>
 concept PosessingConnectionToOtherBrach =
     (Step<T> || requires(const T& n) {
-      { getConnections(n) } -> std::same_as<FrontList<ConnectionOverSomething>>;
+      { getConnections(n) } -> std::same_as<BranchConnectionList>;
     }) && requires(const Meaningfull& connected, const ConnectionLookup<T>& lookup, const T& n) {
       { addConnection(connected, lookup, n) } -> std::same_as<T>;
     };

@@ -22,6 +22,11 @@ using Word = std::uint32_t;
 /// gains the same reference once for each; such a row is held once, with its length.
 using TextFillInReferences = RunList<TextFillInReference>;
 
+/// How a branch node leads on, newest first. A node linked over many connectors to one id, or to
+/// an id that holds many branch nodes or gotos, gains the same connection once for each; such a
+/// row is held once, with its length.
+using BranchConnectionList = RunList<ConnectionOverSomething>;
+
 /// A goto's position; each coordinate may fail when first read.
 struct Point {
   Deferred<double> _pt_x;
@@ -32,7 +37,7 @@ struct Point {
 struct BNode {
   std::string _bn_name;
   TextFillInReferences _bn_textRelated;
-  FrontList<ConnectionOverSomething> _bn_branchRelated;
+  BranchConnectionList _bn_branchRelated;
   std::string _bn_content;
   bool _bn_displayOnNewPage = false;
   std::optional<AltContentReference> _bn_altContent;
@@ -83,7 +88,7 @@ struct RandomNext {
 };
 
 inline BNode BN(std::string name, TextFillInReferences textRelated,
-                FrontList<ConnectionOverSomething> branchRelated, std::string content, bool displayOnNewPage,
+                BranchConnectionList branchRelated, std::string content, bool displayOnNewPage,
                 std::optional<AltContentReference> altContent, bool randomNext,
                 std::optional<AutoContinueReference> autoContinue) {
   return {std::move(name), std::move(textRelated), std::move(branchRelated), std::move(content),

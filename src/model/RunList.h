@@ -83,7 +83,6 @@ class RunList {
   /// Puts `x` in front of the list, `times` times.
   void pushFront(T x, std::size_t times = 1) {
     if (times == 0) return;
-    size_ += times;
     if (!runs_.empty() && runs_.back().element == x)
       runs_.back().count += times;
     else
@@ -99,6 +98,10 @@ class RunList {
     pushFront(std::move(x));
     return std::move(*this);
   }
+  /// Puts the elements of `head` in front of the list, in their order.
+  void prepend(const RunList& head) {
+    for (const Run& r : head.runs_) pushFront(r.element, r.count);  // its oldest first, its front last
+  }
   /// Appends `tail` behind the last element.
   void appendBack(const RunList& tail) {
     if (tail.empty()) return;
@@ -110,14 +113,18 @@ class RunList {
     }
     joined.insert(joined.end(), std::make_move_iterator(rest), std::make_move_iterator(runs_.end()));
     runs_ = std::move(joined);
-    size_ += tail.size_;
   }
 
   /// The element at the front.
   const T& front() const { return runs_.back().element; }
-  /// The number of elements, each counted as often as it stands.
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
+  /// The number of elements, each counted as often as it stands: a walk over the runs, which lets a
+  /// list that every node holds take no more room than a vector.
+  std::size_t size() const {
+    std::size_t n = 0;
+    for (const Run& r : runs_) n += r.count;
+    return n;
+  }
+  bool empty() const { return runs_.empty(); }  // no run is empty
   const_iterator begin() const { return const_iterator(runs_.rbegin()); }
   const_iterator end() const { return const_iterator(runs_.rend()); }
   /// The runs, front to back; no two neighbours hold equal elements.
@@ -128,7 +135,6 @@ class RunList {
 
  private:
   std::vector<Run> runs_;  // oldest first, so the front is the back of the vector
-  std::size_t size_ = 0;
 };
 
 }  // namespace bp
