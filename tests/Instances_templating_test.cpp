@@ -221,17 +221,18 @@ TEST(Templating, TheTextsOfADrawingShareWhatIsWorkedOutOnceAndEachGetsItsOwnFill
 }
 
 /// The fill-ins applied one after another, each text on the way measured: the largest, and the
-/// fill-in whose placeholders first take a text past `limit` (none when the text itself is larger).
-/// A text without fill-ins or without "${" is the drawing's own: nothing is measured.
+/// fill-in whose placeholders first take a text past `limit` (or, when the text itself is larger,
+/// the first fill-in). A text without fill-ins or without "${" is the drawing's own: nothing is measured.
 struct InOrder {
   std::string text;
   std::size_t largest = 0;
-  std::optional<std::string> passedBy;  // the id of the fill-in, "" for the text itself
+  std::optional<std::string> passedBy;  // the id of the fill-in
+  bool itself = false;                  // whether the text itself is larger
 };
 InOrder appliedInOrderWithin(const std::vector<TextFillIn>& fills, std::string text, std::size_t limit) {
   InOrder o{text, text.size(), std::nullopt};
   if (fills.empty() || text.find("${") == std::string::npos) return InOrder{text, 0, std::nullopt};
-  if (text.size() > limit) o.passedBy = "";
+  if (text.size() > limit) o.passedBy = fills.front()._tx_id, o.itself = true;
   for (const TextFillIn& f : fills) {
     o.text = replaceAll("${" + f._tx_name + "}", f._tx_content, o.text);
     o.largest = std::max(o.largest, o.text.size());
@@ -250,12 +251,12 @@ std::string filledWithin(const std::vector<TextFillIn>& fills, const std::string
   }
 }
 
-/// The message of a text made larger than `limit` by the fill-in `f` (or by nothing, the text itself).
-std::string passedMessage(const TextFillIn* f, std::size_t limit) {
-  const std::string bytes = std::to_string(limit) + " bytes";
-  if (!f) return "cannot fill placeholders in drawing 'd.fodg': the filled texts are larger than " + bytes;
-  return "cannot fill placeholders in drawing 'd.fodg': the text of fill-in '" + f->_tx_name + "' (shape '" + f->_tx_id +
-         "') makes the filled texts larger than " + bytes;
+/// The message of a text made larger than `limit` by the fill-in `f`, or (`itself`) of a text
+/// larger than `limit` before `f`, its first fill-in, is applied.
+std::string passedMessage(const TextFillIn& f, std::size_t limit, bool itself = false) {
+  const std::string fillIn = "fill-in '" + f._tx_name + "' (shape '" + f._tx_id + "')";
+  return "cannot fill placeholders in drawing 'd.fodg': " + (itself ? "the text that " + fillIn + " fills" : "the text of " + fillIn) +
+         " makes the filled texts larger than " + std::to_string(limit) + " bytes";
 }
 
 TEST(Templating, TheCeilingRefusesExactlyWhereTheFillInsAppliedInOrderPassIt) {
@@ -267,10 +268,10 @@ TEST(Templating, TheCeilingRefusesExactlyWhereTheFillInsAppliedInOrderPassIt) {
   for (std::size_t limit = 16; limit <= 21; ++limit) {
     SCOPED_TRACE(limit);
     EXPECT_EQ(filledWithin({a, b, c}, text, limit), "filled: 0123456789");
-    EXPECT_EQ(filledWithin({c, b, a}, text, limit), passedMessage(&c, limit));
+    EXPECT_EQ(filledWithin({c, b, a}, text, limit), passedMessage(c, limit));
   }
   EXPECT_EQ(filledWithin({c, b, a}, text, 22), "filled: ${b}${b}${b}0123456789");
-  EXPECT_EQ(filledWithin({a, b, c}, text, 15), passedMessage(nullptr, 15));
+  EXPECT_EQ(filledWithin({a, b, c}, text, 15), passedMessage(a, 15, true));
 
   // Random fill-ins whose contents hold each other's placeholders, with budgets at the largest text
   // that applying them one after another makes on the way, and one byte less. Half the rounds have
@@ -300,7 +301,7 @@ TEST(Templating, TheCeilingRefusesExactlyWhereTheFillInsAppliedInOrderPassIt) {
     const TextFillIn* culprit = nullptr;
     for (const TextFillIn& f : fills)
       if (f._tx_id == *tight.passedBy) culprit = &f;
-    ASSERT_EQ(filledWithin(fills, text, whole.largest - 1), passedMessage(culprit, whole.largest - 1));
+    ASSERT_EQ(filledWithin(fills, text, whole.largest - 1), passedMessage(*culprit, whole.largest - 1, tight.itself));
   }
 }
 
@@ -376,10 +377,12 @@ TEST(Templating, FilledTextsTakeTheirSizeFromOneBudget) {
   EXPECT_EQ(failureOf(fills, "${a}", budget),
             "cannot fill placeholders in drawing 'd.fodg': the text of fill-in 'b' (shape 'tb') makes the filled "
             "texts larger than 20 bytes");
-  // A text that does not fit before any fill-in is applied names none; a text without fill-ins, or
-  // without a placeholder, is the drawing's own and takes nothing.
+  // A text that does not fit before any fill-in is applied names the first; a text without
+  // fill-ins, or without a placeholder, is the drawing's own and takes nothing.
   FillBudget small = fillBudget("d.fodg", 3);
-  EXPECT_EQ(failureOf(fills, "${z}", small), "cannot fill placeholders in drawing 'd.fodg': the filled texts are larger than 3 bytes");
+  EXPECT_EQ(failureOf(fills, "${z}", small),
+            "cannot fill placeholders in drawing 'd.fodg': the text that fill-in 'a' (shape 'ta') fills makes the filled "
+            "texts larger than 3 bytes");
   EXPECT_EQ(substituteFillIns({}, "${a}bcd", small), "${a}bcd");
   EXPECT_EQ(substituteFillIns(fills, "abcd", small), "abcd");
   EXPECT_EQ(small.left, 3u);

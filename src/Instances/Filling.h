@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,12 @@ FillBudget fillBudgetFor(std::string drawing, std::uint64_t bytesRead);
 /// A budget that never runs out.
 FillBudget unlimitedFillBudget();
 
+/// Told what is left of the budget when the filling of a drawing's texts has ended, done or
+/// refused (benchmarks read the work done from it).
+using FillingEnded = std::function<void(const FillBudget&)>;
+
+struct FillingMemo;
+
 /// Fills the texts of one drawing, one after another, from one budget. What the texts share is
 /// worked out once for all of them: the placeholders of a fill-in's content, the names of a stored
 /// list of fill-ins, and a content filled by the same fill-ins after it. The records and contents
@@ -58,7 +65,7 @@ class TextFiller {
   /// `text` with the placeholder of each fill-in, front to back, replaced by its content, the text
   /// each fill-in inserts searched for the placeholders of those after it: what the fill-ins applied
   /// one after another give. A text with fill-ins and a placeholder is taken from the budget: a
-  /// Failure naming the drawing and the fill-in is thrown when a text on the way would be larger
+  /// Failure naming the drawing and a fill-in is thrown when a text on the way would be larger
   /// than what is left (before that text is built, and exactly where the fill-ins applied one after
   /// another would pass it), or when the filling would do more work than is left.
   std::string fill(const FillInSequence& fills, std::string text);
@@ -68,16 +75,11 @@ class TextFiller {
   /// What is left of the budget.
   const FillBudget& budget() const;
 
-  /// What the texts share, and room for filling one of them.
-  struct Caches;
-
  private:
-  std::unique_ptr<Caches> caches_;
+  std::unique_ptr<FillingMemo> memo_;
 };
 
-/// `TextFiller::fill` of one text, from `budget`.
-std::string fillPlaceholders(const FillInSequence& fills, std::string text, FillBudget& budget);
-/// `fillPlaceholders` with the fill-ins of a list.
+/// `TextFiller::fill` of one text with the fill-ins of a list, from `budget`.
 std::string substituteFillIns(const std::vector<TextFillIn>& fills, std::string text, FillBudget& budget);
 
 }  // namespace bp

@@ -37,11 +37,15 @@ class Needle {
   std::vector<std::uint32_t> border_;  // border_[i]: the longest proper border of needle_[0..i]
 };
 
-/// `text` with every occurrence of the non-empty `needle` replaced by `replacement`, occurrences
-/// found left to right without overlap before any is replaced; nothing, and nothing built, when the
-/// result would be longer than `limit` bytes. What the searches read is added to `work`, when given.
+/// `text` with every occurrence of `needle` replaced by `replacement`, occurrences found left to
+/// right without overlap before any is replaced, the first of them at `first` or after it; nothing,
+/// and nothing built, when the result would be longer than `limit` bytes. What the searches read is
+/// added to `work`.
+std::optional<std::string> replaceAllWithin(std::size_t limit, const Needle& needle, std::string_view replacement,
+                                            std::string_view text, SearchWork& work, std::size_t first = 0);
+/// `replaceAllWithin` of the non-empty `needle`.
 std::optional<std::string> replaceAllWithin(std::size_t limit, std::string_view needle, std::string_view replacement,
-                                            std::string_view text, SearchWork* work = nullptr);
+                                            std::string_view text);
 /// `text` with every occurrence of the non-empty `needle` replaced by `replacement`, occurrences
 /// found left to right without overlap before any is replaced.
 std::string replaceAll(std::string_view needle, std::string_view replacement, std::string_view text);

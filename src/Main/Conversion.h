@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Instances/Filling.h"
 #include "Main/FillInMapLoading.h"
 #include "assembly/ShapeSelection.h"
 #include "document/Node.h"
@@ -46,6 +47,7 @@ struct ConversionSinks {
   FillInLoader loadFillIn = linkedFilesLoader();  ///< how each linked fill-in is loaded
   StageHook afterStage = {};                  ///< told of every stage that has ended
   Leftovers* leftovers = nullptr;             ///< when given, receives the conversion's node maps and branches at its end
+  FillingEnded afterFilling = {};             ///< told what is left of the filling's bounds once the texts are filled
 };
 
 /// Converts the drawing with the template under `settings`: selects the shapes and connections,
