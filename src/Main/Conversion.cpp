@@ -130,7 +130,7 @@ void convertSelectedShapes(SelectedShapes selected, const doc::Document& page, c
   stages.run(insertAllShapes(shapes), nodes);
   stages.ended("insert shapes");
   NodeMap<TextFillIn> loaded = textFillInMap(loadTextFillInMap(nodes._textFillIn, sinks.out, sinks.loadFillIn));
-  const std::uint64_t bytesRead = selected.drawingBytes + linkedTextBytes(loaded);
+  const std::uint64_t bytesRead = selected.drawingBytes + linkedTextBytes(nodes._textFillIn, loaded);
   stages.ended("load linked fill-ins");
   auto [unified, rewritten] = gotoStage(*shapes, nodes);
   nodes = processingNodeMaps(std::move(nodes), mergedGotoMap(std::move(unified)), std::move(loaded),
