@@ -234,43 +234,40 @@ std::string shapeDescription(Shape s) {
   return "?";
 }
 
-namespace {
+StoryElements::StoryElements(const StoryParts& story)
+    : scene(firstChild(story, [](const std::string& c) { return titled(c, "node") && c.find("${") == std::string::npos; },
+                       "scene")),
+      gotoShape(firstChild(story, [](const std::string& c) { return titled(c, "goto"); }, "goto")),
+      fillIn(firstChild(story, [](const std::string& c) { return titled(c, "text"); }, "fill-in")),
+      connector(firstChild(story, [](const std::string& c) { return c.find("<draw:connector ") != std::string::npos; },
+                           "connector")) {}
 
-/// The story's elements that the generated drawings are made of, with their ids and texts set.
-struct StoryElements {
-  const std::string& scene;
-  const std::string& gotoShape;
-  const std::string& fillIn;
-  const std::string& connector;
+std::string StoryElements::sceneWith(const std::string& sceneId) const {
+  return withAttribute(withAttribute(scene, "draw:id", sceneId), "xml:id", sceneId);
+}
 
-  explicit StoryElements(const StoryParts& story)
-      : scene(firstChild(story, [](const std::string& c) { return titled(c, "node") && c.find("${") == std::string::npos; },
-                         "scene")),
-        gotoShape(firstChild(story, [](const std::string& c) { return titled(c, "goto"); }, "goto")),
-        fillIn(firstChild(story, [](const std::string& c) { return titled(c, "text"); }, "fill-in")),
-        connector(firstChild(story, [](const std::string& c) { return c.find("<draw:connector ") != std::string::npos; },
-                             "connector")) {}
+std::string StoryElements::sceneWith(const std::string& sceneId, const std::string& text) const {
+  return withDescription(sceneWith(sceneId), text);
+}
 
-  static std::string id(long k) { return "id" + std::to_string(k); }
-  std::string sceneWith(const std::string& sceneId) const {
-    return withAttribute(withAttribute(scene, "draw:id", sceneId), "xml:id", sceneId);
-  }
-  std::string gotoWith(const std::string& gotoId, const std::string& mark) const {
-    return withParagraph(withAttribute(withAttribute(gotoShape, "draw:id", gotoId), "xml:id", gotoId), mark);
-  }
-  /// A fill-in named `name` with the text `text`, linking `link` unless it is empty.
-  std::string fillInWith(const std::string& fillInId, const std::string& name, const std::string& text,
-                         const std::string& link) const {
-    std::string e = withParagraph(
-        withAttribute(withAttribute(withAttribute(fillIn, "draw:id", fillInId), "xml:id", fillInId), "draw:name", name), text);
-    return link.empty() ? e : withDescription(std::move(e), link);
-  }
-  std::string connect(const std::string& from, const std::string& to) const {
-    return withAttribute(withAttribute(connector, "draw:start-shape", from), "draw:end-shape", to);
-  }
-};
+std::string StoryElements::gotoWith(const std::string& gotoId, const std::string& mark) const {
+  return withParagraph(withAttribute(withAttribute(gotoShape, "draw:id", gotoId), "xml:id", gotoId), mark);
+}
 
-}  // namespace
+std::string StoryElements::fillInWith(const std::string& fillInId, const std::string& name, const std::string& text,
+                                      const std::string& link) const {
+  std::string e = withParagraph(
+      withAttribute(withAttribute(withAttribute(fillIn, "draw:id", fillInId), "xml:id", fillInId), "draw:name", name), text);
+  return link.empty() ? e : withDescription(std::move(e), link);
+}
+
+std::string StoryElements::connect(const std::string& from, const std::string& to) const {
+  return withAttribute(withAttribute(connector, "draw:start-shape", from), "draw:end-shape", to);
+}
+
+std::string drawingAround(const StoryParts& story, std::size_t objects, const std::string& page) {
+  return withObjectCount(story.head, objects) + page + story.tail;
+}
 
 std::string fillingDrawing(const StoryParts& story, Filling f, int n, const std::string& link) {
   const StoryElements e(story);

@@ -52,6 +52,35 @@ std::string shapeDescription(Shape s);
 /// scene, goto and connector elements.
 std::string unusualDrawing(const StoryParts& story, Shape s, int n);
 
+/// The story's elements that the generated drawings are made of, with their ids and texts set.
+struct StoryElements {
+  const std::string& scene;
+  const std::string& gotoShape;
+  const std::string& fillIn;
+  const std::string& connector;
+
+  /// The first scene without a placeholder, goto, fill-in and connector of `story`.
+  explicit StoryElements(const StoryParts& story);
+
+  /// The id "idK".
+  static std::string id(long k) { return "id" + std::to_string(k); }
+  /// The scene with the id `sceneId`.
+  std::string sceneWith(const std::string& sceneId) const;
+  /// The scene with the id `sceneId` and the description `text` (as the file holds it: escaped).
+  std::string sceneWith(const std::string& sceneId, const std::string& text) const;
+  /// The goto with the id `gotoId` and the mark `mark`.
+  std::string gotoWith(const std::string& gotoId, const std::string& mark) const;
+  /// A fill-in named `name` with the text `text`, linking `link` unless it is empty.
+  std::string fillInWith(const std::string& fillInId, const std::string& name, const std::string& text,
+                         const std::string& link) const;
+  /// A connector from `from` to `to`.
+  std::string connect(const std::string& from, const std::string& to) const;
+};
+
+/// The drawing of the story's head and tail around `page`, the elements of a page holding `objects`
+/// shapes and connectors.
+std::string drawingAround(const StoryParts& story, std::size_t objects, const std::string& page);
+
 /// The drawings of linked files and placeholder filling, each with `n` fill-ins connected to one
 /// scene that leads to itself.
 enum class Filling {

@@ -44,9 +44,12 @@ FillBudget fillBudgetFor(std::string drawing, std::uint64_t bytesRead);
 /// A budget that never runs out.
 FillBudget unlimitedFillBudget();
 
-/// Told what is left of the budget when the filling of a drawing's texts has ended, done or
-/// refused (benchmarks read the work done from it).
-using FillingEnded = std::function<void(const FillBudget&)>;
+/// Told when the filling of a drawing's texts begins, and what is left of the budget when it has
+/// ended, done or refused: benchmarks time the filling and read the work it did.
+struct FillingWatch {
+  std::function<void()> began;
+  std::function<void(const FillBudget&)> ended;
+};
 
 struct FillingMemo;
 

@@ -13,7 +13,8 @@ std::string unescapeAndFill(const Meaningfull& node, const FillInSequence& fills
 }
 
 void fillTexts(std::vector<Meaningfull>& processed, const MeaningfullNodes& nodes, FillBudget budget,
-               const FillingEnded& ended) {
+               const FillingWatch& watch) {
+  if (watch.began) watch.began();
   TextFiller filler(std::move(budget));
   try {
     FillInSequence everyFillIn;
@@ -24,10 +25,10 @@ void fillTexts(std::vector<Meaningfull>& processed, const MeaningfullNodes& node
       node = setContent(std::move(filled), std::move(node));
     }
   } catch (...) {
-    if (ended) ended(filler.budget());
+    if (watch.ended) watch.ended(filler.budget());
     throw;
   }
-  if (ended) ended(filler.budget());
+  if (watch.ended) watch.ended(filler.budget());
 }
 
 std::vector<TextFillIn> fillInsFor(const TextFillInReferences& references, const MeaningfullNodes& nodes) {

@@ -26,10 +26,9 @@ namespace bp {
 /// `fills` by `filler`.
 std::string unescapeAndFill(const Meaningfull& node, const FillInSequence& fills, TextFiller& filler);
 /// Fills the displayable text of each of `processed`, in order, from the fill-ins its references
-/// name in `nodes`, by one filler within `budget`; tells `ended` (when given) what is left of the
-/// budget once the filling has ended, done or refused.
+/// name in `nodes`, by one filler within `budget`, telling `watch` when it begins and ends.
 void fillTexts(std::vector<Meaningfull>& processed, const MeaningfullNodes& nodes, FillBudget budget,
-               const FillingEnded& ended = {});
+               const FillingWatch& watch = {});
 /// The node's displayable text with "&gt;" and "&lt;" restored.
 std::string unescapedContent(const Meaningfull& node);
 /// The fill-ins stored under each reference's id in `_textFillIn`, reference by reference, each

@@ -137,7 +137,7 @@ void convertSelectedShapes(SelectedShapes selected, const doc::Document& page, c
                              ConnectionList(std::move(rewritten)));
   stages.ended("unify gotos");
 
-  std::vector<Meaningfull> processed = stages.run(processShapes(shapes, bytesRead, sinks.afterFilling), nodes);
+  std::vector<Meaningfull> processed = stages.run(processShapes(shapes, bytesRead, sinks.filling), nodes);
   shapes.reset();  // the maps and the processed shapes hold all that is needed of them
   stages.ended("link shapes, fill texts");
   std::vector<std::optional<Branch>> branches;

@@ -47,7 +47,7 @@ struct ConversionSinks {
   FillInLoader loadFillIn = linkedFilesLoader();  ///< how each linked fill-in is loaded
   StageHook afterStage = {};                  ///< told of every stage that has ended
   Leftovers* leftovers = nullptr;             ///< when given, receives the conversion's node maps and branches at its end
-  FillingEnded afterFilling = {};             ///< told what is left of the filling's bounds once the texts are filled
+  FillingWatch filling = {};                  ///< told when the filling of the texts begins and ends
 };
 
 /// Converts the drawing with the template under `settings`: selects the shapes and connections,

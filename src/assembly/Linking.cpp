@@ -91,10 +91,10 @@ NodeStructure<Meaningfull> linkNodeByConnectors(ConnectionList connectors, Meani
       });
 }
 
-NodeStructure<std::vector<Meaningfull>> processShapes(SharedShapes shapes, std::uint64_t bytesRead, FillingEnded filled) {
+NodeStructure<std::vector<Meaningfull>> processShapes(SharedShapes shapes, std::uint64_t bytesRead, FillingWatch filling) {
   // Linking never changes the node maps (a reaction updates the linked node alone), so all shapes
   // are linked first, each in place against an index of the same maps, and then filled from them.
-  return NodeStructure<std::vector<Meaningfull>>([shapes = std::move(shapes), bytesRead, filled = std::move(filled)](
+  return NodeStructure<std::vector<Meaningfull>>([shapes = std::move(shapes), bytesRead, filling = std::move(filling)](
                                                      const TolvarConfig& s, MeaningfullNodes c) {
     std::vector<Meaningfull> processed;
     processed.reserve(shapes->size());
@@ -106,7 +106,7 @@ NodeStructure<std::vector<Meaningfull>> processShapes(SharedShapes shapes, std::
       processed.push_back(std::move(linked));
     }
     // All filled texts of the drawing together are bounded, each checked before it is built.
-    fillTexts(processed, c, fillBudgetFor(s._inputFile, bytesRead), filled);
+    fillTexts(processed, c, fillBudgetFor(s._inputFile, bytesRead), filling);
     return Outcome<std::vector<Meaningfull>>{std::move(processed), std::move(c), Log{}};
   });
 }

@@ -20,8 +20,8 @@ NodeStructure<Unit> insertAllShapes(std::vector<Meaningfull> shapes);
 
 /// Links every shape in order, each on the node maps the one before left, and fills its text within
 /// the bounds of a run that read `bytesRead` bytes (the drawing and its linked files), telling
-/// `filled` (when given) what is left of them; yields the processed shapes.
-NodeStructure<std::vector<Meaningfull>> processShapes(SharedShapes shapes, std::uint64_t bytesRead = 0, FillingEnded filled = {});
+/// `filling` when the filling begins and ends; yields the processed shapes.
+NodeStructure<std::vector<Meaningfull>> processShapes(SharedShapes shapes, std::uint64_t bytesRead = 0, FillingWatch filling = {});
 /// `processShapes` of shapes held by the step alone.
 NodeStructure<std::vector<Meaningfull>> processShapes(std::vector<Meaningfull> shapes, std::uint64_t bytesRead = 0);
 
