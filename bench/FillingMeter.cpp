@@ -143,11 +143,8 @@ std::string targetDrawing(const StoryParts& story, Target t, int n) {
 
 // ---- Measuring ----
 
-/// Thrown to end a conversion once its texts are filled.
-struct FillingMeasured {};
-
 /// The filling of the drawing that `settings` names, converted in this process (in the directory
-/// of the drawing); ends the conversion once the texts are filled.
+/// of the drawing), which writes no page.
 FilledWork measureInProcess(const std::string& settingsPath) {
   using Clock = std::chrono::steady_clock;
   FilledWork w;
@@ -165,11 +162,9 @@ FilledWork measureInProcess(const std::string& settingsPath) {
                                  w.units = b.workTotal - b.workLeft;
                                  w.bound = b.workTotal;
                                  w.seconds = std::chrono::duration<double>(Clock::now() - began).count();
-                                 throw FillingMeasured{};
                                }};
   try {
     convertSelectedShapes(std::move(*shapes), std::get<doc::Document>(page), settings, sinks);
-  } catch (const FillingMeasured&) {
   } catch (const Failure& f) {
     const std::string what = f.what();
     w.refusedWork = what.find("units of work") != std::string::npos;
@@ -349,6 +344,10 @@ bool meetsTarget(const TargetPair& p, const WholeRuns& w) {
 
 }  // namespace
 
+std::string denseRandomDrawing(const StoryParts& story, std::uint32_t seed, int scenes) {
+  return denseDrawingText(story, denseDrawing(seed), scenes);
+}
+
 FilledWork filledWorkOf(const fs::path& dir, const std::string& settings) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
@@ -412,8 +411,7 @@ void measureFillingMeter(const fs::path& dir, const std::string& branchpage, int
     for (int n : p.n) {
       const std::string name = targetFile(p, n);
       if (!fs::exists(dir / (name + ".fodg"))) throw std::runtime_error("no " + name + ".fodg: run --generate first");
-      std::printf("  measuring %s ...\r", name.c_str());
-      std::fflush(stdout);
+      std::fprintf(stderr, "  measuring %s ...\r", name.c_str());
       const WholeRuns now = wholeRuns(dir, branchpage, name, rounds);
       const std::string then = before.empty() ? "" : " " + wholeText(wholeRuns(dir, before, name, rounds)) + " |";
       const FilledWork w = medianFilling(dir, name, rounds);
@@ -457,8 +455,7 @@ void measureFillingMeter(const fs::path& dir, const std::string& branchpage, int
     if (scenes > probeScenes) writeWhole(dir / (name + ".fodg"), denseDrawingText(story, d, scenes));
     const FilledWork w = scenes > probeScenes ? filledWorkOf(dir, name + ".json") : probe;
     if (!w.refusedWork && (!w.measured || w.units < w.bound / 4)) continue;  // not near the bound
-    std::printf("  drawing %d of %d (seed %u, %d scenes) ...\r", int(perUnit.size()) + short_ + 1, randomCount, seed, scenes);
-    std::fflush(stdout);
+    std::fprintf(stderr, "  drawing %d of %d (seed %u, %d scenes) ...\r", int(perUnit.size()) + short_ + 1, randomCount, seed, scenes);
     if (w.refusedWork) {
       ++refusedWork;
       const WholeRuns whole = wholeRuns(dir, branchpage, name, 1);

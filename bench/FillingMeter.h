@@ -33,6 +33,10 @@ struct FilledWork {
 /// process (so that this process stays small) that converts in-process and writes no page.
 FilledWork filledWorkOf(const std::filesystem::path& dir, const std::string& settings);
 
+/// The random drawing dense with fill-ins of the seed `seed`, with `scenes` scenes, made of the story's
+/// elements: as the meter's report measures it.
+std::string denseRandomDrawing(const StoryParts& story, std::uint32_t seed, int scenes);
+
 /// Writes into `dir` the drawings of the filling's targets, each at N and 4N, the files they link,
 /// one settings file each (verbosity []), and the story `fodg` they are made of, from which the
 /// random drawings are made when they are measured; the same story's template must be there.

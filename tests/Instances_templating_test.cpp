@@ -7,6 +7,7 @@
 #include <ranges>
 #include <string_view>
 
+#include "Instances/Placeholders.h"
 #include "Instances_support.h"
 
 namespace bp {
@@ -127,6 +128,23 @@ TEST(Templating, OccurrencesAreCountedWithoutOverlap) {
   EXPECT_EQ(occurrences("x", ""), 0u);
 }
 
+TEST(Templating, APlaceholdersStartIsFoundWhereverMarksCrowd) {
+  // Texts of "$", "{" and a letter, long runs of "$" among them: each start of "${" from each
+  // place on, as a plain search finds it.
+  std::mt19937 random(20270103);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    for (std::size_t n = random() % 120; n > 0; --n) {
+      const char c = "${x"[random() % 3];
+      text.append(random() % 8 == 0 ? 1 + random() % 40 : 1, c);
+    }
+    for (std::size_t from = 0; from <= text.size(); ++from) {
+      std::uint64_t steps = 0;
+      ASSERT_EQ(findOpening(text, from, steps), text.find("${", from)) << text << " from " << from;
+    }
+  }
+}
+
 /// The fill-ins applied one after another, each a replacement of all occurrences of its
 /// placeholder: what filling must give, however it goes about it.
 std::string appliedInOrder(const std::vector<TextFillIn>& fills, std::string text) {
@@ -168,6 +186,33 @@ TEST(Templating, FillingGivesWhatTheFillInsAppliedInOrderGive) {
   EXPECT_EQ(substituteFillIns(many, text, unlimited), appliedInOrder(many, text));
 }
 
+/// The records of `lists`, each read `times` over in its stored order, newest first, as a node's
+/// row of equal references reads them, and the same records one after another.
+struct Readings {
+  FillInSequence sequence;
+  std::vector<TextFillIn> inOrder;
+};
+Readings readingsOf(const std::vector<std::pair<const FrontList<TextFillIn>*, std::size_t>>& lists) {
+  Readings r;
+  for (const auto& [list, times] : lists) {
+    r.sequence.append(*list, times);
+    for (std::size_t t = 0; t < times; ++t) r.inOrder.insert(r.inOrder.end(), list->begin(), list->end());
+  }
+  return r;
+}
+
+/// The fill-ins applied one after another, stopping once no "${" is left (none can fill anything
+/// then); nothing when a text on the way is longer than `limit`.
+std::optional<std::string> filledInOrderWithin(const std::vector<TextFillIn>& fills, std::string text, std::size_t limit) {
+  std::optional<std::string> t = std::move(text);
+  for (const TextFillIn& f : fills) {
+    if (t->find("${") == std::string::npos) break;
+    t = replaceAllWithin(limit, "${" + f._tx_name + "}", f._tx_content, *t);
+    if (!t) break;
+  }
+  return t;
+}
+
 TEST(Templating, TheTextsOfADrawingShareWhatIsWorkedOutOnceAndEachGetsItsOwnFilling) {
   // One filler fills many texts from lists stored once and named by rows of references, as the
   // texts of a drawing are: the placeholders of a content, the names of a list and a content filled
@@ -197,25 +242,15 @@ TEST(Templating, TheTextsOfADrawingShareWhatIsWorkedOutOnceAndEachGetsItsOwnFill
       filler.expect(every);
     }
     for (int text = 0; text < 30; ++text) {
-      FillInSequence fills;
-      std::vector<TextFillIn> inOrder;
-      for (std::size_t n = random() % 4; n > 0; --n) {
-        const FrontList<TextFillIn>& l = lists[random() % lists.size()];
-        const std::size_t times = 1 + random() % 3;
-        fills.append(l, times);
-        for (std::size_t t = 0; t < times; ++t) inOrder.insert(inOrder.end(), l.begin(), l.end());
-      }
+      std::vector<std::pair<const FrontList<TextFillIn>*, std::size_t>> runs;
+      for (std::size_t n = random() % 4; n > 0; --n) runs.emplace_back(&lists[random() % lists.size()], 1 + random() % 3);
+      const Readings r = readingsOf(runs);
       const std::string own = piecesOf(6);
       // Texts that the fill-ins multiply past a megabyte are left out.
-      std::optional<std::string> expected = own;
-      for (const TextFillIn& f : inOrder) {
-        if (expected->find("${") == std::string::npos) break;
-        expected = replaceAllWithin(1 << 20, "${" + f._tx_name + "}", f._tx_content, *expected);
-        if (!expected) break;
-      }
+      const std::optional<std::string> expected = filledInOrderWithin(r.inOrder, own, 1 << 20);
       if (!expected) continue;
       SCOPED_TRACE("drawing " + std::to_string(drawing) + " text " + std::to_string(text) + ": " + own);
-      ASSERT_TRUE(filler.fill(fills, own) == *expected);
+      ASSERT_TRUE(filler.fill(r.sequence, own) == *expected);
     }
   }
 }
@@ -303,6 +338,108 @@ TEST(Templating, TheCeilingRefusesExactlyWhereTheFillInsAppliedInOrderPassIt) {
       if (f._tx_id == *tight.passedBy) culprit = &f;
     ASSERT_EQ(filledWithin(fills, text, whole.largest - 1), passedMessage(*culprit, whole.largest - 1, tight.itself));
   }
+}
+
+TEST(Templating, ListsReadOverAndOverGiveWhatTheFillInsAppliedInOrderGive) {
+  // A list that a row of equal references names is read many times over. Readings that change
+  // nothing, or that bring the text back to where the reading before began, are skipped; the rest
+  // is filled as always: each text gets what its fill-ins applied one after another give. Names
+  // and contents are drawn so that readings often change nothing, swap placeholders back and forth
+  // ("a" making "${b}" and "b" making "${a}"), grow the text, or meet names that are not plain;
+  // half the drawings have stray marks, so that the fill-ins go one after another.
+  // Readings that bring the text to one of the same length but another each time: "a" made
+  // "${b}", then "${c}", then "${b}" again... by expansion, and one fill-in after another after a
+  // placeholder made around a content ("z" making "a" between "${" and "}").
+  const FrontList<TextFillIn> swaps{fillIn("t", "c", "${a}"), fillIn("t", "b", "${c}"), fillIn("t", "a", "${b}")};
+  const FrontList<TextFillIn> around{fillIn("u", "z", "a")};
+  for (const std::string text : {"${a}", "${${z}}${a}"})
+    for (std::size_t times = 1; times <= 12; ++times) {
+      const Readings r = readingsOf({{&around, 1}, {&swaps, times}});
+      TextFiller filler(unlimitedFillBudget());
+      EXPECT_EQ(filler.fill(r.sequence, text), *filledInOrderWithin(r.inOrder, text, 1 << 20)) << text << " read " << times << " times";
+    }
+
+  std::mt19937 random(20270104);
+  const std::vector<std::string> names = {"a", "b", "c", "a$", "x{"};
+  const std::vector<std::string> pieces = {"${a}", "${b}", "${c}", "${a$}", "${x{}", "w", "$", "}"};
+  for (int drawing = 0; drawing < 300; ++drawing) {
+    const std::size_t kinds = drawing % 2 == 0 ? pieces.size() : 6;
+    const auto piecesOf = [&](std::size_t most) {
+      std::string t;
+      for (std::size_t n = random() % (most + 1); n > 0; --n) t += pieces[random() % kinds];
+      return t;
+    };
+    std::vector<FrontList<TextFillIn>> lists(3);
+    for (std::size_t l = 0; l < lists.size(); ++l)
+      for (std::size_t n = 1 + random() % 4; n > 0; --n)
+        lists[l].pushFront(fillIn("t" + std::to_string(l), names[random() % names.size()], piecesOf(random() % 4 == 0 ? 3 : 1)));
+    TextFiller filler(unlimitedFillBudget());
+    for (int text = 0; text < 20; ++text) {
+      std::vector<std::pair<const FrontList<TextFillIn>*, std::size_t>> runs;
+      for (std::size_t n = 1 + random() % 3; n > 0; --n) runs.emplace_back(&lists[random() % lists.size()], 1 + random() % 60);
+      const Readings r = readingsOf(runs);
+      const std::string own = piecesOf(5);
+      const std::optional<std::string> expected = filledInOrderWithin(r.inOrder, own, 1 << 20);
+      if (!expected) continue;  // multiplied past a megabyte
+      SCOPED_TRACE("drawing " + std::to_string(drawing) + " text " + std::to_string(text) + ": " + own);
+      ASSERT_TRUE(filler.fill(r.sequence, own) == *expected);
+    }
+  }
+}
+
+TEST(Templating, AFilledContentKeptForTheTextsAfterIsFoundAgain) {
+  // A content of two thousand placeholders, each filled with nothing, is kept filled for the texts
+  // after: the second text with the same fill-ins copies it instead of going through its
+  // placeholders again. It fits the room for kept contents, though it takes more than half of it.
+  std::string rows;
+  for (int i = 0; i < 2000; ++i) rows += "${b}x";
+  const FrontList<TextFillIn> list{fillIn("t", "a", rows), fillIn("t", "b", "")};
+  FillInSequence fills;
+  fills.append(list);
+  TextFiller filler(unlimitedFillBudget(), 3000);
+  const auto workOf = [&] {
+    const std::uint64_t before = filler.budget().workLeft;
+    EXPECT_EQ(filler.fill(fills, "${a}"), std::string(2000, 'x'));
+    return before - filler.budget().workLeft;
+  };
+  const std::uint64_t first = workOf(), second = workOf();
+  EXPECT_LT(4 * second, first) << "first " << first << ", second " << second;
+}
+
+TEST(Templating, TheWorkOnARunsNamesIsChargedToItsOwnFillIns) {
+  // A text filled from a list of one fill-in and one of a hundred thousand: telling their names
+  // from the names of other texts is the work of the long list, and a bound that its work passes
+  // names one of its fill-ins, not the first fill-in of the text.
+  const FrontList<TextFillIn> shortList{fillIn("s", "a", "A")};
+  FrontList<TextFillIn> longList;
+  for (int i = 0; i < 100000; ++i) longList.pushFront(fillIn("l", "n" + std::to_string(i), "N"));
+  FillInSequence fills, every;
+  fills.append(shortList);
+  fills.append(longList);
+  every.append(shortList);
+  every.append(longList);
+  const auto filledWith = [&](std::uint64_t work) -> std::string {
+    TextFiller filler(fillBudget("d.fodg", maxFilledGrowth, work));
+    try {
+      filler.expect(every);
+      const std::uint64_t ready = filler.budget().workLeft;
+      std::string text = filler.fill(fills, "${a}");
+      return "filled with " + std::to_string(ready - filler.budget().workLeft) + ": " + text;
+    } catch (const Failure& failure) {
+      return failure.what();
+    }
+  };
+  // The work of the filling alone, on an ample bound; then a bound that leaves it half of that.
+  TextFiller ample(unlimitedFillBudget());
+  ample.expect(every);
+  const std::uint64_t names = std::numeric_limits<std::uint64_t>::max() - ample.budget().workLeft;
+  const std::string filled = filledWith(std::numeric_limits<std::uint64_t>::max() / 2);
+  ASSERT_TRUE(filled.starts_with("filled with ")) << filled;
+  const std::uint64_t work = std::stoull(filled.substr(12));
+  EXPECT_TRUE(filled.ends_with(": A")) << filled;
+  const std::string refused = filledWith(names + work / 2);
+  EXPECT_TRUE(refused.starts_with("cannot fill placeholders in drawing 'd.fodg': applying fill-in 'n")) << refused;
+  EXPECT_NE(refused.find("(shape 'l')"), std::string::npos) << refused;
 }
 
 /// The failure message of filling `text` with `work` units, or the filled text.

@@ -156,7 +156,7 @@ std::optional<std::string> Expansion::result(const TextFillIn& by) {
 bool Expansion::putTogether(const TextFillIn& by) {
   if (together_) return true;
   resolve(by);
-  meter_.charge(fillcost::written(size_) + fillcost::token * main_.tokens.size(), by);
+  meter_.charge(fillcost::written(size_) + fillcost::fresh(size_) + fillcost::token * main_.tokens.size(), by);
   std::string out;
   out.reserve(size_);
   std::size_t from = 0;

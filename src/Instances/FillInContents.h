@@ -37,6 +37,8 @@ struct Content {
   bool framed;                 // every "$", "{" and "}" is part of a placeholder with a plain name
   std::size_t namesKnown = 0;  // how many names were known when its placeholders were found
   std::size_t placeholders = 0;  // the placeholders with a plain name found, of known names or not
+  std::size_t lookedUp = 0;      // the names looked up: those of a placeholder after one of another name
+  std::uint64_t scanSteps = 0;   // how many times the text was looked ahead in for a placeholder
 };
 
 /// The longest text whose placeholders are kept as tokens: their gaps fit in 32 bits.

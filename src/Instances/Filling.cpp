@@ -54,16 +54,29 @@ std::size_t placeholderIn(const TextFillIn& fill, const Needle& needle, std::str
   return at;
 }
 
-/// `text` with every occurrence of `needle`, the placeholder of `fill`, replaced by its content, the
-/// first standing at `first` or later; held to what `budget` has left, the work charged to `meter`.
-std::string replacePlaceholder(const TextFillIn& fill, const Needle& needle, const std::string& text, std::size_t first,
-                               const FillBudget& budget, WorkMeter& meter) {
-  SearchWork work;
-  std::optional<std::string> replaced = replaceAllWithin(budget.left, needle, fill._tx_content, text, work, first);
-  meter.charge(fillcost::searched(work) + fillcost::written(replaced ? replaced->size() : 0), fill);
-  if (!replaced) throw overBudget(budget, fill);
-  return std::move(*replaced);
-}
+/// A text filled fill-in by fill-in, each replacement built in the room of the text before it.
+struct TextInPlace {
+  std::string text;
+  std::string spare;  // the room of the text before
+
+  /// Replaces every occurrence of `needle`, the placeholder of `fill`, by its content, the first
+  /// standing at `first` or later; held to what `budget` has left, the work charged to `meter`.
+  void replace(const TextFillIn& fill, const Needle& needle, std::size_t first, const FillBudget& budget, WorkMeter& meter) {
+    SearchWork work;
+    const std::size_t room = spare.capacity();
+    const bool fits = replaceAllInto(spare, budget.left, needle, fill._tx_content, text, work, first);
+    meter.charge(fillcost::searched(work), fill);
+    if (!fits) throw overBudget(budget, fill);
+    meter.charge(fillcost::written(spare.size()) + fillcost::fresh(spare.capacity() > room ? spare.size() : 0), fill);
+    text.swap(spare);
+  }
+
+  /// The text, in room of its own size (the room of a longer text before it is given back).
+  std::string take() {
+    if (text.capacity() > 2 * text.size() + 4096) text.shrink_to_fit();
+    return std::move(text);
+  }
+};
 
 /// What the fill-ins applied one after another to `text` let a walk skip: whole readings of a run's
 /// records, once the text stands at the start of a reading as it stood at the start of the one
@@ -101,8 +114,9 @@ class RepeatedReadings : public SkipNothing {
 /// The placeholders of the sequence's plain names are counted, so that a fill-in whose placeholder
 /// the text does not hold costs nothing; once a fill-in has changed the text, each fill-in is
 /// searched for instead, until those searches have cost as much as counting again.
-std::string fillOneAfterAnother(FillingMemo& memo, const Sequence& seq, Cursor from, std::string text, WorkMeter& meter) {
+std::string fillOneAfterAnother(FillingMemo& memo, const Sequence& seq, Cursor from, TextInPlace& filling, WorkMeter& meter) {
   FillBudget& budget = memo.budget;
+  const std::string& text = filling.text;
   bool counted = false;
   std::uint64_t live = 0, countCost = 0, searchedSince = 0;
   const auto recount = [&](const TextFillIn& by) {
@@ -130,12 +144,12 @@ std::string fillOneAfterAnother(FillingMemo& memo, const Sequence& seq, Cursor f
         return Visit::unchanged;
       }
     }
-    text = replacePlaceholder(fill, needle, text, first, budget, meter);
+    filling.replace(fill, needle, first, budget, meter);
     counted = false;
     searchedSince = 0;
     return Visit::changed;
   }, RepeatedReadings(text, meter));
-  return text;
+  return filling.take();
 }
 
 /// `text`, which holds "${", filled from `seq` within the budget of `memo`. The fill-ins are
@@ -143,13 +157,14 @@ std::string fillOneAfterAnother(FillingMemo& memo, const Sequence& seq, Cursor f
 /// holds, which is applied to the whole text put together; where an expansion cannot be sure of
 /// its result, the fill-ins from where it began are applied one after another.
 std::string fillHoldingPlaceholders(FillingMemo& memo, Sequence& seq, std::string text, WorkMeter& meter) {
+  TextInPlace filling{std::move(text), {}};
   for (Cursor from;;) {
     std::optional<std::string> filled;
     Cursor odd;
     std::size_t heldAt = std::string::npos;
     {
       const TextFillIn& first = fillInAt(seq, from);
-      Expansion expansion(memo, seq, text, first, meter);
+      Expansion expansion(memo, seq, filling.text, first, meter);
       switch (expansion.follow(from, memo.budget.left)) {
         case ExpansionEnd::followed:
           if ((filled = expansion.result(first))) return std::move(*filled);
@@ -168,8 +183,8 @@ std::string fillHoldingPlaceholders(FillingMemo& memo, Sequence& seq, std::strin
           break;
       }
     }
-    if (!filled) return fillOneAfterAnother(memo, seq, from, std::move(text), meter);
-    text = std::move(*filled);
+    if (!filled) return fillOneAfterAnother(memo, seq, from, filling, meter);
+    filling.text = std::move(*filled);
     // The fill-in whose placeholder the text holds (where the expansion found it), and those right
     // after it whose names are not plain, each on the whole text.
     bool more = false;
@@ -182,18 +197,19 @@ std::string fillHoldingPlaceholders(FillingMemo& memo, Sequence& seq, std::strin
       meter.charge(fillcost::visit, fill);
       const Needle& needle = memo.needleOf(name, fill, meter);
       const std::size_t first = heldAt != std::string::npos ? std::exchange(heldAt, std::string::npos)
-                                                           : placeholderIn(fill, needle, text, meter);
+                                                           : placeholderIn(fill, needle, filling.text, meter);
       if (first == std::string::npos) return Visit::unchanged;
-      text = replacePlaceholder(fill, needle, text, first, memo.budget, meter);
+      filling.replace(fill, needle, first, memo.budget, meter);
       return Visit::changed;
     });
-    if (!more) return text;
+    if (!more) return filling.take();
   }
 }
 
 }  // namespace
 
-TextFiller::TextFiller(FillBudget budget) : memo_(std::make_unique<FillingMemo>(std::move(budget))) {}
+TextFiller::TextFiller(FillBudget budget, std::size_t keptBytes)
+    : memo_(std::make_unique<FillingMemo>(std::move(budget), keptBytes)) {}
 TextFiller::~TextFiller() = default;
 TextFiller::TextFiller(TextFiller&&) noexcept = default;
 TextFiller& TextFiller::operator=(TextFiller&&) noexcept = default;
@@ -211,6 +227,7 @@ std::string TextFiller::fill(const FillInSequence& fills, std::string text) {
   FillBudget& budget = memo_->budget;
   if (text.size() > budget.left) throw overBudget(budget, fills.runs().front().record(0), true);
   WorkMeter meter(budget);
+  meter.charge(fillcost::text, fills.runs().front().record(0));
   Sequence seq = memo_->sequenceOf(fills, meter);
   text = fillHoldingPlaceholders(*memo_, seq, std::move(text), meter);
   budget.left -= text.size();

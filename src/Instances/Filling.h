@@ -53,14 +53,17 @@ struct FillingWatch {
 
 struct FillingMemo;
 
+/// The most bytes of contents filled for the texts after that a filler keeps.
+inline constexpr std::size_t maxKeptFilledBytes = std::size_t{64} << 20;
+
 /// Fills the texts of one drawing, one after another, from one budget. What the texts share is
 /// worked out once for all of them: the placeholders of a fill-in's content, the names of a stored
-/// list of fill-ins, and a content filled by the same fill-ins after it. The records and contents
-/// of the fill-ins it is given must outlive it, unchanged.
+/// list of fill-ins, and a content filled by the same fill-ins after it (up to `keptBytes` bytes of
+/// them). The records and contents of the fill-ins it is given must outlive it, unchanged.
 class TextFiller {
  public:
   /// A filler taking the filled texts from `budget`.
-  explicit TextFiller(FillBudget budget);
+  explicit TextFiller(FillBudget budget, std::size_t keptBytes = maxKeptFilledBytes);
   ~TextFiller();
   TextFiller(TextFiller&&) noexcept;
   TextFiller& operator=(TextFiller&&) noexcept;

@@ -61,6 +61,7 @@ const RunNames& FillingMemo::namesOf(const FillInSequence::Run& run, WorkMeter& 
   auto [it, fresh] = runNames.try_emplace(storedRecordsOf(run));
   RunNames& r = it->second;
   if (!fresh) return r;
+  meter.charge(fillcost::reading, run.record(0));
   r.stored = run.stored;
   r.first = &run.record(0);
   r.number = static_cast<std::uint32_t>(runNames.size() - 1);
@@ -68,7 +69,7 @@ const RunNames& FillingMemo::namesOf(const FillInSequence::Run& run, WorkMeter& 
   distinctSeen.resetAll();
   for (std::size_t j = 0; j < run.period; ++j) {
     const TextFillIn& fill = run.record(j);
-    meter.charge(fillcost::newName + fill._tx_name.size(), fill);
+    meter.charge(fillcost::name(fill._tx_name.size()), fill);
     const std::uint32_t id = names.number(fill._tx_name);
     r.numbers.push_back(id);
     if (!std::exchange(distinctSeen.at(id), std::uint8_t{1})) r.distinct.push_back(id);
@@ -134,9 +135,10 @@ std::uint32_t FillingMemo::idOf(Sequence& seq) {
 }
 
 Content FillingMemo::tokenizeCharged(std::string_view text, const TextFillIn& by, WorkMeter& meter) {
+  // Read twice: for its placeholders, and for its marks.
   meter.charge(1 + fillcost::scanned(2 * text.size()), by);
   Content c = tokenize(text, names, slotOf);
-  meter.charge(fillcost::lookups(c.placeholders), by);
+  meter.charge(fillcost::scanSteps(c.scanSteps) + fillcost::placeholders(c.placeholders) + fillcost::lookups(c.lookedUp), by);
   return c;
 }
 
@@ -181,8 +183,8 @@ const std::string* FillingMemo::kept(const FilledKey& key) const {
 }
 
 void FillingMemo::keep(const FilledKey& key, std::string_view content, const TextFillIn& by, WorkMeter& meter) {
-  if (content.size() > maxFilledBytes - filledBytes || filled.contains(key)) return;
-  meter.charge(fillcost::written(content.size()), by);
+  if (content.size() > keptRoom - filledBytes || filled.contains(key)) return;
+  meter.charge(fillcost::written(content.size()) + fillcost::fresh(content.size()), by);
   filled.emplace(key, content);
   filledBytes += content.size();
 }

@@ -184,8 +184,6 @@ struct FilledKey {
   friend bool operator==(const FilledKey&, const FilledKey&) = default;
 };
 
-/// The most bytes of contents filled for the texts after.
-inline constexpr std::size_t maxFilledBytes = std::size_t{64} << 20;
 /// The fewest rows of placeholders a content has for its filling to be kept for the texts after.
 inline constexpr std::size_t minKeptTokens = 64;
 
@@ -201,7 +199,8 @@ struct FillingMemo {
     std::size_t operator()(const FilledKey& k) const;
   };
 
-  explicit FillingMemo(FillBudget b) : budget(std::move(b)) {}
+  /// The memo of texts filled from `b`, keeping at most `keptBytes` bytes of filled contents.
+  FillingMemo(FillBudget b, std::size_t keptBytes) : budget(std::move(b)), keptRoom(keptBytes) {}
 
   /// The names of the records `run` reads, numbered the first time they are met (the work charged to `meter`).
   const RunNames& namesOf(const FillInSequence::Run& run, WorkMeter& meter);
@@ -235,7 +234,8 @@ struct FillingMemo {
   std::vector<std::vector<std::uint32_t>> contentsOfRecords;  // per reading, per stored record: its content, once met
   std::unordered_map<std::vector<RunKey>, std::uint32_t, SequenceKeyHash> sequences;
   std::unordered_map<FilledKey, std::string, FilledKeyHash> filled;  // contents filled for the texts after
-  std::size_t filledBytes = 0;
+  std::size_t keptRoom;          // the most bytes they may hold
+  std::size_t filledBytes = 0;   // the bytes they hold
   std::vector<std::unique_ptr<Needle>> needles;  // per name, once searched for
   std::vector<const RunNames*> markedRuns;       // the runs whose names `marked` holds
   // Room for one text's filling.
@@ -253,16 +253,23 @@ struct FillingMemo {
 template <class F>
 std::uint64_t forEachSequencePlaceholder(std::string_view text, const FillingMemo& memo, const Sequence& seq,
                                          const TextFillIn& by, WorkMeter& meter, F&& f) {
-  meter.charge(fillcost::scanned(2 * text.size()), by);
-  std::uint64_t found = 0, lookedUp = 0;
-  forEachPlainPlaceholder(text, [&](std::size_t, std::string_view name) {
-    ++lookedUp;
-    if (const std::uint32_t id = memo.names.find(name); id != noNumber && memo.inSequence(seq, id)) {
-      f(id);
-      ++found;
+  meter.charge(fillcost::scanned(text.size()), by);
+  std::uint64_t found = 0, placeholders = 0, lookedUp = 0;
+  // A text often names one placeholder many times in a row: its name is looked up once for the row.
+  std::string_view lastName;
+  std::uint32_t lastId = noNumber;  // the number of the last name, when it is one of the sequence's
+  const std::uint64_t steps = forEachPlainPlaceholder(text, [&](std::size_t, std::string_view name) {
+    if (placeholders++ == 0 || name != lastName) {
+      ++lookedUp;
+      lastName = name;
+      lastId = memo.names.find(name);
+      if (lastId != noNumber && !memo.inSequence(seq, lastId)) lastId = noNumber;
     }
+    if (lastId == noNumber) return;
+    f(lastId);
+    ++found;
   });
-  meter.charge(fillcost::lookups(lookedUp), by);
+  meter.charge(fillcost::scanSteps(steps) + fillcost::placeholders(placeholders) + fillcost::lookups(lookedUp), by);
   return found;
 }
 

@@ -16,24 +16,38 @@ namespace bp {
 /// of every filling shape), so that the work bound is about the same number of seconds whatever
 /// kind of work a drawing makes.
 namespace fillcost {
-inline constexpr std::uint64_t visit = 2;      // a fill-in of the sequence looked at
-inline constexpr std::uint64_t run = 16;       // a run of the sequence set up for a text
-inline constexpr std::uint64_t jump = 24;      // a name looked up to skip the fill-ins before its next one
+inline constexpr std::uint64_t text = 150;     // a text with fill-ins and a placeholder, taken to be filled
+inline constexpr std::uint64_t run = 24;       // a run of the sequence set up for a text
+inline constexpr std::uint64_t reading = 256;  // the records of a run met the first time, their names set out
+inline constexpr std::uint64_t visit = 4;      // a fill-in of the sequence looked at
+inline constexpr std::uint64_t jump = 16;      // a name looked up to skip the fill-ins before its next one
 inline constexpr std::uint64_t slot = 4;       // a name of a content counted or resolved for a text
 inline constexpr std::uint64_t applied = 8;    // a fill-in that fills placeholders, resolved or put together
 inline constexpr std::uint64_t token = 8;      // a row of equal placeholders of a content written
-inline constexpr std::uint64_t newName = 64;   // a name numbered the first time it is met (and 1 per byte)
-inline constexpr std::uint64_t content = 512;  // a content looked at the first time it is inserted
-/// Placeholders found in a text and their names looked up.
-constexpr std::uint64_t lookups(std::uint64_t placeholders) { return placeholders * 32; }
-/// Bytes read for the start of a placeholder, many at a time.
-constexpr std::uint64_t scanned(std::uint64_t bytes) { return bytes / 16; }
-/// Bytes copied into a text being built.
-constexpr std::uint64_t written(std::uint64_t bytes) { return bytes / 2; }
+inline constexpr std::uint64_t content = 768;  // a content looked at the first time it is inserted
+/// Bytes of one text beyond which a text no longer stays in the processor's caches: each of them
+/// costs twice as much to read or write.
+inline constexpr std::uint64_t cachedBytes = std::uint64_t{4} << 20;
+/// `bytes` of one text read or written at `perUnit` bytes a unit, those beyond `cachedBytes` at half that.
+constexpr std::uint64_t bytesOf(std::uint64_t bytes, std::uint64_t perUnit) {
+  return (bytes + (bytes > cachedBytes ? bytes - cachedBytes : 0)) / perUnit;
+}
+/// A name numbered the first time it is met, from its bytes.
+constexpr std::uint64_t name(std::uint64_t bytes) { return 96 + bytes; }
+/// Placeholders found in a text, and their names looked up (a name once for a row of them).
+constexpr std::uint64_t placeholders(std::uint64_t found) { return found * 6; }
+constexpr std::uint64_t lookups(std::uint64_t names) { return names * 12; }
+/// Bytes of a text read for placeholders or marks, many at a time, and the times a reading looked
+/// ahead for a placeholder's start.
+constexpr std::uint64_t scanned(std::uint64_t bytes) { return bytesOf(bytes, 48); }
+constexpr std::uint64_t scanSteps(std::uint64_t steps) { return 3 * steps; }
+/// Bytes copied into a text being built, and those of them written into room taken anew.
+constexpr std::uint64_t written(std::uint64_t bytes) { return bytesOf(bytes, 32); }
+constexpr std::uint64_t fresh(std::uint64_t bytes) { return bytes / 3; }
 /// A needle worked out for a search, from its bytes.
 constexpr std::uint64_t needle(std::uint64_t bytes) { return 64 + 2 * bytes; }
 /// What a search read: skipping to the needle's first byte runs many times faster than comparing.
-constexpr std::uint64_t searched(const SearchWork& w) { return 8 + w.skipped / 32 + 4 * w.compared; }
+constexpr std::uint64_t searched(const SearchWork& w) { return 8 + bytesOf(w.skipped, 64) + 4 * w.skips + 3 * w.compared / 2; }
 }  // namespace fillcost
 
 /// The failure of a filling that would make a text larger than what is left: the content of

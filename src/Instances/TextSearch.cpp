@@ -32,6 +32,7 @@ std::size_t Needle::findIn(std::string_view text, std::size_t from, SearchWork& 
       const void* first = std::memchr(data + i, needle_[0], n - i - m + 1);
       const std::size_t at = first ? static_cast<std::size_t>(static_cast<const char*>(first) - data) : n;
       work.skipped += at - i;
+      ++work.skips;
       if (!first) return std::string_view::npos;
       i = at;
     }
@@ -51,8 +52,8 @@ std::size_t occurrences(std::string_view needle, std::string_view text) {
   return count;
 }
 
-std::optional<std::string> replaceAllWithin(std::size_t limit, const Needle& needle, std::string_view replacement,
-                                            std::string_view text, SearchWork& work, std::size_t first) {
+bool replaceAllInto(std::string& out, std::size_t limit, const Needle& needle, std::string_view replacement,
+                    std::string_view text, SearchWork& work, std::size_t first) {
   const std::size_t m = needle.size();
   const auto search = [&](std::size_t from) { return needle.findIn(text, from, work); };
   // The result's length, known before it is built; a growing text stops being counted once it is too long.
@@ -61,11 +62,11 @@ std::optional<std::string> replaceAllWithin(std::size_t limit, const Needle& nee
   std::size_t size = text.size();
   const std::size_t firstAt = search(first);
   for (std::size_t at = firstAt; at != std::string_view::npos; at = search(at + m)) {
-    if (growth > limit - std::min(limit, size)) return std::nullopt;
+    if (growth > limit - std::min(limit, size)) return false;
     size = size + growth - shrink;
   }
-  if (size > limit) return std::nullopt;
-  std::string out;
+  if (size > limit) return false;
+  out.clear();
   out.reserve(size);
   std::size_t from = 0;
   for (std::size_t at = firstAt; at != std::string_view::npos; at = search(from)) {
@@ -74,7 +75,7 @@ std::optional<std::string> replaceAllWithin(std::size_t limit, const Needle& nee
     from = at + m;
   }
   out.append(text, from);
-  return out;
+  return true;
 }
 
 std::optional<std::string> replaceAllWithin(std::size_t limit, std::string_view needle, std::string_view replacement,
@@ -84,7 +85,9 @@ std::optional<std::string> replaceAllWithin(std::size_t limit, std::string_view 
     return std::string(text);
   }
   SearchWork ignored;
-  return replaceAllWithin(limit, Needle(needle), replacement, text, ignored);
+  std::string out;
+  if (!replaceAllInto(out, limit, Needle(needle), replacement, text, ignored)) return std::nullopt;
+  return out;
 }
 
 std::string replaceAll(std::string_view needle, std::string_view replacement, std::string_view text) {
