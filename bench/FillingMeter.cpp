@@ -40,6 +40,8 @@ enum class Target {
   Alternating,            ///< n fill-ins under one id, "a" = "${b}" and "b" = "${a}" in turn; 10 scenes "${a}"
   DollarNamesEach,        ///< n fill-ins "n$k", each placeholder once in a 1 MB scene
   OneIdManyNames,         ///< n fill-ins under one id named "fi", n scenes "Si ${f0}" joined to the id
+  OwnTextsOddName,        ///< a scene naming n placeholders, each filled by a fill-in of its own, and one named "a{"
+  MadeAroundThenMany,     ///< the same, "${" and "}" around the first, a fill-in making its name applied first
 };
 
 /// A target drawing at N and 4N, and what it must do: end within `seconds`, converted (or, where
@@ -69,6 +71,10 @@ const std::vector<TargetPair>& targetPairs() {
        "N fill-ins `n$k`, each placeholder once in a 1 MB scene", 2, false},
       {Target::OneIdManyNames, "one-id-many-names", {40000, 160000},
        "N fill-ins under one draw:id named `fi`, N scenes `Si ${f0}` each joined to the id", 3, false},
+      {Target::OwnTextsOddName, "own-texts-odd-name", {10000, 40000},
+       "a scene naming N placeholders, each filled by a fill-in of its own, and a fill-in named `a{`", 5, false},
+      {Target::MadeAroundThenMany, "made-around-then-many", {10000, 40000},
+       "the same scene beginning `${${a}}`, `a` = `p0` applied first, then the N fill-ins", 5, true},
   };
   return pairs;
 }
@@ -137,6 +143,20 @@ std::string targetDrawing(const StoryParts& story, Target t, int n) {
       for (int i = 0; i < n; ++i)
         addShape(e.sceneWith(id(2 + i), "S" + std::to_string(i) + " " + placeholder("f0"))), addConnector(id(1), id(2 + i));
       break;
+    case Target::OwnTextsOddName:
+    case Target::MadeAroundThenMany: {
+      // The fill-in connected last is applied first.
+      std::string text = t == Target::MadeAroundThenMany ? "${" + placeholder("a") + "}" : "";
+      for (int i = 0; i < n; ++i) text += placeholder("p" + std::to_string(i)) + " ";
+      addShape(e.sceneWith(id(1), text));
+      addConnector(id(1), id(1));
+      for (int i = 0; i < n; ++i)
+        addShape(e.fillInWith(id(2 + i), "p" + std::to_string(i), "v" + std::to_string(i), "")), addConnector(id(2 + i), id(1));
+      if (t == Target::MadeAroundThenMany) addShape(e.fillInWith(id(2 + n), "a", "p0", ""));
+      else addShape(e.fillInWith(id(2 + n), "a{", "x", ""));
+      addConnector(id(2 + n), id(1));
+      break;
+    }
   }
   return drawingAround(story, objects, shapes + connectors);
 }
