@@ -6,6 +6,7 @@
 #include <random>
 #include <ranges>
 #include <string_view>
+#include <utility>
 
 #include "Instances/Placeholders.h"
 #include "Instances_support.h"
@@ -350,14 +351,22 @@ TEST(Templating, ListsReadOverAndOverGiveWhatTheFillInsAppliedInOrderGive) {
   // Readings that bring the text to one of the same length but another each time: "a" made
   // "${b}", then "${c}", then "${b}" again... by expansion, and one fill-in after another after a
   // placeholder made around a content ("z" making "a" between "${" and "}").
+  // Among fill-ins that fill nothing, every other reading's start is skipped over ("${b}" waits for
+  // the third fill-in of the next reading, "${c}" for its first).
   const FrontList<TextFillIn> swaps{fillIn("t", "c", "${a}"), fillIn("t", "b", "${c}"), fillIn("t", "a", "${b}")};
-  const FrontList<TextFillIn> around{fillIn("u", "z", "a")};
-  for (const std::string text : {"${a}", "${${z}}${a}"})
-    for (std::size_t times = 1; times <= 12; ++times) {
-      const Readings r = readingsOf({{&around, 1}, {&swaps, times}});
-      TextFiller filler(unlimitedFillBudget());
-      EXPECT_EQ(filler.fill(r.sequence, text), *filledInOrderWithin(r.inOrder, text, 1 << 20)) << text << " read " << times << " times";
-    }
+  FrontList<TextFillIn> swapsAmongOthers{fillIn("t", "c", "${a}"), fillIn("t", "x", ""), fillIn("t", "b", "${c}"), fillIn("t", "a", "${b}")};
+  std::vector<TextFillIn> others;
+  for (int i = 0; i < 12; ++i) others.push_back(fillIn("t", "y" + std::to_string(i), ""));
+  swapsAmongOthers.appendBack(FrontList<TextFillIn>::fromRange(others));
+  const FrontList<TextFillIn> around{fillIn("u", "z", "c")};
+  for (const FrontList<TextFillIn>* list : {&swaps, &std::as_const(swapsAmongOthers)})
+    for (const std::string text : {"${c}", "${${z}}${c}"})
+      for (std::size_t times = 1; times <= 12; ++times) {
+        const Readings r = readingsOf({{&around, 1}, {list, times}});
+        TextFiller filler(unlimitedFillBudget());
+        EXPECT_EQ(filler.fill(r.sequence, text), *filledInOrderWithin(r.inOrder, text, 1 << 20))
+            << text << " read " << times << " times";
+      }
 
   std::mt19937 random(20270104);
   const std::vector<std::string> names = {"a", "b", "c", "a$", "x{"};
@@ -369,10 +378,15 @@ TEST(Templating, ListsReadOverAndOverGiveWhatTheFillInsAppliedInOrderGive) {
       for (std::size_t n = random() % (most + 1); n > 0; --n) t += pieces[random() % kinds];
       return t;
     };
+    // Some lists are long, most of their fill-ins filling nothing, so that readings are skipped into.
     std::vector<FrontList<TextFillIn>> lists(3);
-    for (std::size_t l = 0; l < lists.size(); ++l)
-      for (std::size_t n = 1 + random() % 4; n > 0; --n)
-        lists[l].pushFront(fillIn("t" + std::to_string(l), names[random() % names.size()], piecesOf(random() % 4 == 0 ? 3 : 1)));
+    for (std::size_t l = 0; l < lists.size(); ++l) {
+      const bool isLong = random() % 3 == 0;
+      for (std::size_t n = isLong ? 10 + random() % 12 : 1 + random() % 4; n > 0; --n) {
+        const std::string name = isLong && random() % 3 > 0 ? "q" + std::to_string(random() % 20) : names[random() % names.size()];
+        lists[l].pushFront(fillIn("t" + std::to_string(l), name, piecesOf(random() % 4 == 0 ? 3 : 1)));
+      }
+    }
     TextFiller filler(unlimitedFillBudget());
     for (int text = 0; text < 20; ++text) {
       std::vector<std::pair<const FrontList<TextFillIn>*, std::size_t>> runs;

@@ -79,10 +79,7 @@ ExpansionEnd Expansion::follow(Cursor from, std::uint64_t limit) {
         end = ExpansionEnd::unsure;
         return Visit::stop;
       }
-      const Needle& needle = memo_.needleOf(name, fill, meter_);
-      SearchWork work;
-      const std::size_t held = needle.findIn(*together_, 0, work);
-      meter_.charge(fillcost::searched(work), fill);
+      const std::size_t held = placeholderIn(fill, memo_.needleOf(name, fill, meter_), *together_, meter_);
       if (held == std::string::npos) return Visit::unchanged;
       end = ExpansionEnd::odd;
       stoppedAt_ = at;
@@ -128,8 +125,8 @@ ExpansionEnd Expansion::follow(Cursor from, std::uint64_t limit) {
   return end;
 }
 
-bool Expansion::sameAsAReadingAgo(Cursor at, const TextFillIn& fill) {
-  const bool sameSize = at.run == readingRun_ && size_ == readingSize_;
+bool Expansion::sameAsAReadingAgo(Cursor at, const TextFillIn& fill, bool next) {
+  const bool sameSize = next && at.run == readingRun_ && size_ == readingSize_;
   readingRun_ = at.run;
   readingSize_ = size_;
   if (!sameSize || size_ > maxComparedBytes || unequalReadings_ >= maxUnequalReadings) {

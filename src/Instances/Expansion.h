@@ -66,9 +66,10 @@ class Expansion {
   /// charged to `fill`, the fill-in there; none when the text holds placeholders of many names.
   std::size_t quietAhead(const RunNames& run, std::size_t j, const TextFillIn& fill);
   /// Whether the text stands as it stood a reading of the run's records ago, at `at`, the start of
-  /// a reading (`fill` the fill-in there): the text put together is compared where it is as long
-  /// as at the start of the reading before, and short, a few times for each expansion.
-  bool sameAsAReadingAgo(Cursor at, const TextFillIn& fill);
+  /// a reading (`fill` the fill-in there), the start before asked about when `next`: the text put
+  /// together is compared where it is as long as at the start of the reading before, and short, a
+  /// few times for each expansion.
+  bool sameAsAReadingAgo(Cursor at, const TextFillIn& fill, bool next);
 
  private:
   /// Beyond these the expansion leaves the filling to the fill-ins applied one after another.

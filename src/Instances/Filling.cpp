@@ -46,14 +46,6 @@ FillBudget unlimitedFillBudget() {
 
 namespace {
 
-/// Where `needle`, the placeholder of `fill`, first stands in `text`, or npos; the search charged to `fill`.
-std::size_t placeholderIn(const TextFillIn& fill, const Needle& needle, std::string_view text, WorkMeter& meter) {
-  SearchWork work;
-  const std::size_t at = needle.findIn(text, 0, work);
-  meter.charge(fillcost::searched(work), fill);
-  return at;
-}
-
 /// A text filled fill-in by fill-in, each replacement built in the room of the text before it.
 struct TextInPlace {
   std::string text;
@@ -86,9 +78,10 @@ class RepeatedReadings : public SkipNothing {
  public:
   RepeatedReadings(const std::string& text, WorkMeter& meter) : text_(text), meter_(meter) {}
 
-  /// Whether the text stands as it stood a reading ago, at `at` (`fill` the fill-in there).
-  bool sameAsAReadingAgo(Cursor at, const TextFillIn& fill) {
-    const bool sameRun = at.run == run_, sameSize = sameRun && text_.size() == lastSize_;
+  /// Whether the text stands as it stood a reading ago, at `at` (`fill` the fill-in there), the
+  /// start before asked about when `next`.
+  bool sameAsAReadingAgo(Cursor at, const TextFillIn& fill, bool next) {
+    const bool sameSize = next && at.run == run_ && text_.size() == lastSize_;
     run_ = at.run;
     lastSize_ = text_.size();
     if (!sameSize) {

@@ -118,8 +118,9 @@ struct SkipNothing {
   /// filling as it is.
   std::size_t quietAhead(const RunNames&, std::size_t, const TextFillIn&) { return 0; }
   /// Whether the filling stands as it stood a whole reading of the run's records ago, at the start
-  /// of the reading that begins at `at` (`fill` the fill-in there).
-  bool sameAsAReadingAgo(Cursor, const TextFillIn&) { return false; }
+  /// of the reading that begins at `at` (`fill` the fill-in there); `next` tells whether the start
+  /// of the reading before was the last one asked about (none was skipped over since).
+  bool sameAsAReadingAgo(Cursor, const TextFillIn&, bool) { return false; }
 };
 
 /// How many fill-ins in a row a walk over a sequence lets change nothing before it asks how many
@@ -134,7 +135,8 @@ inline constexpr std::size_t quietBeforeSkipping = 8;
 ///   the same records read again;
 /// - after a few fill-ins in a row that changed nothing, those that `skip.quietAhead` tells;
 /// - where a reading of a run's records begins and `skip.sameAsAReadingAgo` tells that the filling
-///   stands as it stood at the start of the reading before, every whole reading left.
+///   stands as it stood at the start of the reading before, every whole reading left (it is told
+///   whether it was asked about the start of the reading before, which the skips above may pass).
 template <class F, class Skip = SkipNothing>
 void forEachFrom(const Sequence& seq, Cursor from, F&& f, Skip&& skip = {}) {
   const std::vector<FillInSequence::Run>& runs = seq.fills->runs();
@@ -145,6 +147,7 @@ void forEachFrom(const Sequence& seq, Cursor from, F&& f, Skip&& skip = {}) {
     const std::size_t first = r == from.run ? from.index : 0;
     std::size_t quiet = 0;  // fill-ins in a row that changed nothing
     std::size_t askAt = quietBeforeSkipping;
+    std::size_t lastStart = std::numeric_limits<std::size_t>::max();  // the start of a reading asked about last
     for (std::size_t k = first, j = first % run.period; k < run.size;) {
       if (quiet >= askAt) {
         const std::size_t skipped = skip.quietAhead(names, j, run.record(j));
@@ -153,8 +156,11 @@ void forEachFrom(const Sequence& seq, Cursor from, F&& f, Skip&& skip = {}) {
         j = (j + skipped) % run.period;
         askAt = quiet + quietBeforeSkipping;
       }
-      if (j == 0 && run.size - k >= run.period && skip.sameAsAReadingAgo(Cursor{r, k}, run.record(0)))
-        k += (run.size - k) / run.period * run.period;
+      if (j == 0 && run.size - k >= run.period) {
+        const bool next = lastStart != std::numeric_limits<std::size_t>::max() && lastStart + run.period == k;
+        lastStart = k;
+        if (skip.sameAsAReadingAgo(Cursor{r, k}, run.record(0), next)) k += (run.size - k) / run.period * run.period;
+      }
       if (k == run.size) break;
       const Visit v = f(run.record(j), numbers[j], Cursor{r, k});
       if (v == Visit::stop) return;

@@ -11,6 +11,13 @@ Failure overBudget(const FillBudget& budget, const TextFillIn& culprit, bool its
                          " makes the filled texts larger than " + std::to_string(budget.total) + " bytes");
 }
 
+std::size_t placeholderIn(const TextFillIn& fill, const Needle& needle, std::string_view text, WorkMeter& meter) {
+  SearchWork work;
+  const std::size_t at = needle.findIn(text, 0, work);
+  meter.charge(fillcost::searched(work), fill);
+  return at;
+}
+
 Failure overWork(const FillBudget& budget, const TextFillIn& culprit) {
   return fileFailure("fill placeholders in", "drawing", budget.drawing,
                      "applying fill-in " + quotedInMessage(culprit._tx_name) + " (shape " +

@@ -2,7 +2,9 @@
 // The work of filling: what each piece of it costs, the meter that takes it from the budget as it
 // is done, and the failures of a filling that passes its bounds.
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "Instances/Filling.h"
 #include "Instances/TextSearch.h"
@@ -72,5 +74,8 @@ class WorkMeter {
  private:
   FillBudget& budget_;
 };
+
+/// Where `needle`, the placeholder of `fill`, first stands in `text`, or npos; the search charged to `fill`.
+std::size_t placeholderIn(const TextFillIn& fill, const Needle& needle, std::string_view text, WorkMeter& meter);
 
 }  // namespace bp
