@@ -93,37 +93,34 @@ std::string placeholder(const std::string& name) { return "${" + name + "}"; }
 
 /// The drawing of target `t` with `n` repeated elements, made of the story's elements.
 std::string targetDrawing(const StoryParts& story, Target t, int n) {
-  const StoryElements e(story);
+  PageBuilder page(story);
+  const StoryElements& e = page.elements();
   const auto id = StoryElements::id;
-  std::string shapes, connectors;
-  std::size_t objects = 0;
-  auto addShape = [&](const std::string& element) { shapes += element, ++objects; };
-  auto addConnector = [&](const std::string& from, const std::string& to) { connectors += e.connect(from, to), ++objects; };
   switch (t) {
     case Target::DollarNamesOneId:
-      for (int i = 0; i < 700; ++i) addShape(e.fillInWith(id(1), "$" + std::to_string(i) + std::string(1000, 'x'), "v", ""));
-      for (int i = 0; i < n; ++i) addShape(e.sceneWith(id(2 + i), "${ $")), addConnector(id(1), id(2 + i));
+      for (int i = 0; i < 700; ++i) page.addShape(e.fillInWith(id(1), "$" + std::to_string(i) + std::string(1000, 'x'), "v", ""));
+      for (int i = 0; i < n; ++i) page.addShape(e.sceneWith(id(2 + i), "${ $")), page.addConnector(id(1), id(2 + i));
       break;
     case Target::DollarNamesConnectors:
-      for (int i = 0; i < 450; ++i) addShape(e.fillInWith(id(1), std::to_string(i) + "$" + std::string(2800, 'L'), "v", ""));
-      addShape(e.sceneWith(id(2), "$ ${q}"));
-      addConnector(id(2), id(2));
-      for (int i = 0; i < n; ++i) addConnector(id(1), id(2));
+      for (int i = 0; i < 450; ++i) page.addShape(e.fillInWith(id(1), std::to_string(i) + "$" + std::string(2800, 'L'), "v", ""));
+      page.addShape(e.sceneWith(id(2), "$ ${q}"));
+      page.addConnector(id(2), id(2));
+      for (int i = 0; i < n; ++i) page.addConnector(id(1), id(2));
       break;
     case Target::LinkedRowOwnB:
     case Target::LinkedSpacedOwnB:
       // Each scene meets the connector of "a" last: "a" is applied first, its own "b" after it.
-      addShape(e.fillInWith(id(1), "a", "its own text", t == Target::LinkedRowOwnB ? kRowFile : kSpacedFile));
+      page.addShape(e.fillInWith(id(1), "a", "its own text", t == Target::LinkedRowOwnB ? kRowFile : kSpacedFile));
       for (int i = 0; i < n; ++i) {
-        addShape(e.sceneWith(id(2 + 2 * i), placeholder("a")));
-        addShape(e.fillInWith(id(3 + 2 * i), "b", "", ""));
-        addConnector(id(3 + 2 * i), id(2 + 2 * i));
-        addConnector(id(1), id(2 + 2 * i));
+        page.addShape(e.sceneWith(id(2 + 2 * i), placeholder("a")));
+        page.addShape(e.fillInWith(id(3 + 2 * i), "b", "", ""));
+        page.addConnector(id(3 + 2 * i), id(2 + 2 * i));
+        page.addConnector(id(1), id(2 + 2 * i));
       }
       break;
     case Target::Alternating:
-      for (int i = 0; i < n; ++i) addShape(e.fillInWith(id(1), i % 2 ? "b" : "a", placeholder(i % 2 ? "a" : "b"), ""));
-      for (int i = 0; i < 10; ++i) addShape(e.sceneWith(id(2 + i), placeholder("a"))), addConnector(id(1), id(2 + i));
+      for (int i = 0; i < n; ++i) page.addShape(e.fillInWith(id(1), i % 2 ? "b" : "a", placeholder(i % 2 ? "a" : "b"), ""));
+      for (int i = 0; i < 10; ++i) page.addShape(e.sceneWith(id(2 + i), placeholder("a"))), page.addConnector(id(1), id(2 + i));
       break;
     case Target::DollarNamesEach: {
       const std::string line = "The storm has passed, and the lamp of the lighthouse is dark. ";
@@ -132,33 +129,33 @@ std::string targetDrawing(const StoryParts& story, Target t, int n) {
       const std::size_t step = plain.size() / std::size_t(n);
       std::string text;
       for (int k = 1; k <= n; ++k) text += plain.substr((k - 1) * step, step) + placeholder("n$" + std::to_string(k));
-      addShape(e.sceneWith(id(1), text));
-      addConnector(id(1), id(1));
+      page.addShape(e.sceneWith(id(1), text));
+      page.addConnector(id(1), id(1));
       for (int k = 1; k <= n; ++k)
-        addShape(e.fillInWith(id(1 + k), "n$" + std::to_string(k), "v" + std::to_string(k) + ";", "")), addConnector(id(1 + k), id(1));
+        page.addShape(e.fillInWith(id(1 + k), "n$" + std::to_string(k), "v" + std::to_string(k) + ";", "")), page.addConnector(id(1 + k), id(1));
       break;
     }
     case Target::OneIdManyNames:
-      for (int i = 0; i < n; ++i) addShape(e.fillInWith(id(1), "f" + std::to_string(i), "F" + std::to_string(i), ""));
+      for (int i = 0; i < n; ++i) page.addShape(e.fillInWith(id(1), "f" + std::to_string(i), "F" + std::to_string(i), ""));
       for (int i = 0; i < n; ++i)
-        addShape(e.sceneWith(id(2 + i), "S" + std::to_string(i) + " " + placeholder("f0"))), addConnector(id(1), id(2 + i));
+        page.addShape(e.sceneWith(id(2 + i), "S" + std::to_string(i) + " " + placeholder("f0"))), page.addConnector(id(1), id(2 + i));
       break;
     case Target::OwnTextsOddName:
     case Target::MadeAroundThenMany: {
       // The fill-in connected last is applied first.
       std::string text = t == Target::MadeAroundThenMany ? "${" + placeholder("a") + "}" : "";
       for (int i = 0; i < n; ++i) text += placeholder("p" + std::to_string(i)) + " ";
-      addShape(e.sceneWith(id(1), text));
-      addConnector(id(1), id(1));
+      page.addShape(e.sceneWith(id(1), text));
+      page.addConnector(id(1), id(1));
       for (int i = 0; i < n; ++i)
-        addShape(e.fillInWith(id(2 + i), "p" + std::to_string(i), "v" + std::to_string(i), "")), addConnector(id(2 + i), id(1));
-      if (t == Target::MadeAroundThenMany) addShape(e.fillInWith(id(2 + n), "a", "p0", ""));
-      else addShape(e.fillInWith(id(2 + n), "a{", "x", ""));
-      addConnector(id(2 + n), id(1));
+        page.addShape(e.fillInWith(id(2 + i), "p" + std::to_string(i), "v" + std::to_string(i), "")), page.addConnector(id(2 + i), id(1));
+      if (t == Target::MadeAroundThenMany) page.addShape(e.fillInWith(id(2 + n), "a", "p0", ""));
+      else page.addShape(e.fillInWith(id(2 + n), "a{", "x", ""));
+      page.addConnector(id(2 + n), id(1));
       break;
     }
   }
-  return drawingAround(story, objects, shapes + connectors);
+  return page.drawing();
 }
 
 // ---- Measuring ----
@@ -261,18 +258,17 @@ std::string escaped(const std::string& text) {
 /// The dense drawing `d` with `scenes` scenes, made of the story's elements; scene i is of kind
 /// i modulo the kinds, its text followed by its number. No scene leads to another.
 std::string denseDrawingText(const StoryParts& story, const DenseDrawing& d, int scenes) {
-  const StoryElements e(story);
+  PageBuilder page(story);
+  const StoryElements& e = page.elements();
   const auto id = StoryElements::id;
-  std::string shapes, connectors;
-  std::size_t objects = 0;
-  for (const DenseDrawing::Fill& f : d.fills) shapes += e.fillInWith(id(1 + f.id), escaped(f.name), escaped(f.text), ""), ++objects;
+  for (const DenseDrawing::Fill& f : d.fills) page.addShape(e.fillInWith(id(1 + f.id), escaped(f.name), escaped(f.text), ""));
   for (int i = 0; i < scenes; ++i) {
     const DenseDrawing::SceneKind& kind = d.kinds[std::size_t(i) % d.kinds.size()];
     const std::string scene = id(10 + i);
-    shapes += e.sceneWith(scene, escaped(kind.text + " " + std::to_string(i))), ++objects;
-    for (int join : kind.joins) connectors += e.connect(id(1 + join), scene), ++objects;
+    page.addShape(e.sceneWith(scene, escaped(kind.text + " " + std::to_string(i))));
+    for (int join : kind.joins) page.addConnector(id(1 + join), scene);
   }
-  return drawingAround(story, objects, shapes + connectors);
+  return page.drawing();
 }
 
 // ---- The report ----
@@ -364,8 +360,11 @@ bool meetsTarget(const TargetPair& p, const WholeRuns& w) {
 
 }  // namespace
 
-std::string denseRandomDrawing(const StoryParts& story, std::uint32_t seed, int scenes) {
-  return denseDrawingText(story, denseDrawing(seed), scenes);
+std::optional<std::string> meterDrawing(const StoryParts& story, const std::string& kind, int n) {
+  if (kind.starts_with("dense-random-")) return denseDrawingText(story, denseDrawing(std::uint32_t(std::stoul(kind.substr(13)))), n);
+  for (const TargetPair& p : targetPairs())
+    if (kind == p.name) return targetDrawing(story, p.shape, n);
+  return std::nullopt;
 }
 
 FilledWork filledWorkOf(const fs::path& dir, const std::string& settings) {

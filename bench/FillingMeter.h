@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,10 @@ struct FilledWork {
 /// process (so that this process stays small) that converts in-process and writes no page.
 FilledWork filledWorkOf(const std::filesystem::path& dir, const std::string& settings);
 
-/// The random drawing dense with fill-ins of the seed `seed`, with `scenes` scenes, made of the story's
-/// elements: as the meter's report measures it.
-std::string denseRandomDrawing(const StoryParts& story, std::uint32_t seed, int scenes);
+/// The meter's drawing `kind` with `n` repeated elements, made of the story's elements: a target's
+/// name with its N, or "dense-random-SEED", the random drawing of that seed, with N scenes; nothing
+/// for another kind.
+std::optional<std::string> meterDrawing(const StoryParts& story, const std::string& kind, int n);
 
 /// Writes into `dir` the drawings of the filling's targets, each at N and 4N, the files they link,
 /// one settings file each (verbosity []), and the story `fodg` they are made of, from which the

@@ -265,9 +265,7 @@ std::string StoryElements::connect(const std::string& from, const std::string& t
   return withAttribute(withAttribute(connector, "draw:start-shape", from), "draw:end-shape", to);
 }
 
-std::string drawingAround(const StoryParts& story, std::size_t objects, const std::string& page) {
-  return withObjectCount(story.head, objects) + page + story.tail;
-}
+std::string PageBuilder::drawing() const { return withObjectCount(story_.head, objects_) + shapes_ + connectors_ + story_.tail; }
 
 std::string fillingDrawing(const StoryParts& story, Filling f, int n, const std::string& link) {
   const StoryElements e(story);
@@ -297,13 +295,11 @@ std::string fillingDrawing(const StoryParts& story, Filling f, int n, const std:
 }
 
 std::string unusualDrawing(const StoryParts& story, Shape s, int n) {
-  const StoryElements e(story);
+  PageBuilder page(story);
+  const StoryElements& e = page.elements();
   const auto id = StoryElements::id;
-
-  std::string shapes, connectors;
-  std::size_t objects = 0;
-  auto addShape = [&](const std::string& element) { shapes += element, ++objects; };
-  auto addConnector = [&](const std::string& from, const std::string& to) { connectors += e.connect(from, to), ++objects; };
+  auto addShape = [&](const std::string& element) { page.addShape(element); };
+  auto addConnector = [&](const std::string& from, const std::string& to) { page.addConnector(from, to); };
   switch (s) {
     case Shape::GotosOneMark:
       addShape(e.sceneWith(id(1)));
@@ -332,7 +328,7 @@ std::string unusualDrawing(const StoryParts& story, Shape s, int n) {
       addConnector(id(1), id(2));
       break;
   }
-  return withObjectCount(story.head, objects) + shapes + connectors + story.tail;
+  return page.drawing();
 }
 
 namespace {
@@ -471,16 +467,15 @@ std::string placeholderPage(std::size_t bytes) {
 }
 
 std::string boundedDrawing(const StoryParts& story, Bounded b, int n, const std::string& link) {
-  const StoryElements e(story);
+  PageBuilder page(story);
+  const StoryElements& e = page.elements();
   const auto id = StoryElements::id;
   const std::string fillInName = "playerName", filledOption = "Play again, ${playerName}";
   const std::string longContentLine = "The storm has passed, and the lamp of the lighthouse is dark. ";
 
-  std::string shapes, connectors;
-  std::size_t objects = 0;
-  auto addShape = [&](const std::string& element) { shapes += element, ++objects; };
-  auto addConnector = [&](const std::string& from, const std::string& to) { connectors += e.connect(from, to), ++objects; };
-  auto drawing = [&] { return withObjectCount(story.head, objects) + shapes + connectors + story.tail; };
+  auto addShape = [&](const std::string& element) { page.addShape(element); };
+  auto addConnector = [&](const std::string& from, const std::string& to) { page.addConnector(from, to); };
+  auto drawing = [&] { return page.drawing(); };
   // Scene i of the scenes id(first) to id(first + n - 1) leads to the next one, the last to the first.
   auto ring = [&](long first) {
     for (int i = 0; i < n; ++i) addConnector(id(first + i), id(first + (i + 1) % n));

@@ -77,9 +77,25 @@ struct StoryElements {
   std::string connect(const std::string& from, const std::string& to) const;
 };
 
-/// The drawing of the story's head and tail around `page`, the elements of a page holding `objects`
-/// shapes and connectors.
-std::string drawingAround(const StoryParts& story, std::size_t objects, const std::string& page);
+/// A page of the story's elements being built: its shapes, then its connectors, counted.
+class PageBuilder {
+ public:
+  explicit PageBuilder(const StoryParts& story) : story_(story), elements_(story) {}
+  /// The story's elements.
+  const StoryElements& elements() const { return elements_; }
+  /// Adds the shape `element`.
+  void addShape(const std::string& element) { shapes_ += element, ++objects_; }
+  /// Adds a connector from `from` to `to`.
+  void addConnector(const std::string& from, const std::string& to) { connectors_ += elements_.connect(from, to), ++objects_; }
+  /// The drawing: the story's head and tail around the shapes and connectors.
+  std::string drawing() const;
+
+ private:
+  const StoryParts& story_;
+  StoryElements elements_;
+  std::string shapes_, connectors_;
+  std::size_t objects_ = 0;
+};
 
 /// The drawings of linked files and placeholder filling, each with `n` fill-ins connected to one
 /// scene that leads to itself.

@@ -8,8 +8,9 @@
 //   bench_processes --bounds DIRECTORY BRANCHPAGE [ROUNDS] measures only the drawings of the bounds
 //   bench_processes --meter DIRECTORY BRANCHPAGE [ROUNDS]  measures only the filling's work meter
 //   bench_processes --write STORY_DIRECTORY KIND N FILE    writes one drawing: KIND "story" with N
-//                                                          copies of the page, a shape's name, or
-//                                                          "dense-random-SEED" with N scenes
+//                                                          copies of the page, a shape's name (the
+//                                                          meter's too), or "dense-random-SEED"
+//                                                          with N scenes
 //
 // Every figure is the median of ROUNDS rounds (5 by default); in each round every drawing's commands
 // run one after another, in an order that rotates from round to round.
@@ -263,8 +264,8 @@ int writeOne(const fs::path& storyDir, const std::string& kind, int n, const fs:
       writeWhole(file, boundedDrawing(story, b, n, "linked"));
       return 0;
     }
-  if (kind.starts_with("dense-random-")) {  // the work meter's random drawing of that seed
-    writeWhole(file, denseRandomDrawing(story, std::uint32_t(std::stoul(kind.substr(13))), n));
+  if (const std::optional<std::string> metered = meterDrawing(story, kind, n)) {
+    writeWhole(file, *metered);
     return 0;
   }
   throw std::runtime_error("no drawing kind " + kind);

@@ -20,8 +20,8 @@ namespace bp {
 /// the ceiling stops that long before memory runs out, and never refuses a drawing for its size.
 inline constexpr std::size_t maxFilledGrowth = std::size_t{256} << 20;
 
-/// The work that filling the texts of any drawing may do (2^32 units of about a nanosecond each:
-/// a few seconds), far above what a story needs.
+/// The work that filling the texts of any drawing may do (2^32 units of about a nanosecond each,
+/// 0.4 to 1.25 ns as `make bench` measures them: a few seconds), far above what a story needs.
 inline constexpr std::uint64_t baseFillingWork = std::uint64_t{1} << 32;
 /// The work that filling may do beside, for each byte the run read: a drawing ten times larger may
 /// do ten times the work.
@@ -51,6 +51,7 @@ struct FillingWatch {
   std::function<void(const FillBudget&)> ended;
 };
 
+/// What the texts of one drawing share while one filler fills them (Instances/FillingMemo.h).
 struct FillingMemo;
 
 /// The most bytes of contents filled for the texts after that a filler keeps.
