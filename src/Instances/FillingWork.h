@@ -19,7 +19,7 @@ namespace bp {
 /// kind of work a drawing makes.
 namespace fillcost {
 inline constexpr std::uint64_t text = 150;     // a text with fill-ins and a placeholder, taken to be filled
-inline constexpr std::uint64_t run = 24;       // a run of the sequence set up for a text
+inline constexpr std::uint64_t run = 40;       // a run of the sequence looked up and set up for a text
 inline constexpr std::uint64_t reading = 256;  // the records of a run met the first time, their names set out
 inline constexpr std::uint64_t visit = 4;      // a fill-in of the sequence looked at
 inline constexpr std::uint64_t jump = 16;      // a name looked up to skip the fill-ins before its next one
