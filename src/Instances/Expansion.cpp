@@ -79,7 +79,7 @@ ExpansionEnd Expansion::follow(Cursor from, std::uint64_t limit) {
         end = ExpansionEnd::unsure;
         return Visit::stop;
       }
-      const std::size_t held = placeholderIn(fill, memo_.needleOf(name, fill, meter_), *together_, meter_);
+      const std::size_t held = placeholderIn(fill, memo_.needleOf(name, fill, meter_), built_, meter_);
       if (held == std::string::npos) return Visit::unchanged;
       end = ExpansionEnd::odd;
       stoppedAt_ = at;
@@ -118,7 +118,7 @@ ExpansionEnd Expansion::follow(Cursor from, std::uint64_t limit) {
     applied_.push_back(Applied{&fill, name, c, resolvedCount_, ordinal(seq_, at)});
     resolvedCount_ += slots.size();
     size_ = rest + inserted;
-    together_.reset();
+    builtStands_ = false;
     return Visit::changed;
   }, *this);
   if (end == ExpansionEnd::followed) followedTo_ = std::numeric_limits<std::uint64_t>::max();
@@ -136,25 +136,31 @@ bool Expansion::sameAsAReadingAgo(Cursor at, const TextFillIn& fill, bool next) 
   followedTo_ = ordinal(seq_, at);
   if (!putTogether(fill)) return false;
   meter_.charge(fillcost::written(2 * size_), fill);
-  if (readingText_ && *readingText_ == *together_) {
+  if (readingText_ && *readingText_ == built_) {
     skippedReadings_ = true;
     return true;
   }
   if (readingText_) ++unequalReadings_;
-  readingText_ = *together_;
+  readingText_ = built_;
   return false;
 }
 
 std::optional<std::string> Expansion::result(const TextFillIn& by) {
   if (!putTogether(by)) return std::nullopt;
-  return std::move(together_);
+  builtStands_ = false;
+  // In room of its own size: the room of a longer text put together before is given back.
+  if (built_.capacity() > 2 * built_.size() + 4096) built_.shrink_to_fit();
+  return std::move(built_);
 }
 
 bool Expansion::putTogether(const TextFillIn& by) {
-  if (together_) return true;
+  if (builtStands_) return true;
   resolve(by);
-  meter_.charge(fillcost::written(size_) + fillcost::fresh(size_) + fillcost::token * main_.tokens.size(), by);
-  std::string out;
+  std::string& out = built_;
+  meter_.charge(fillcost::written(size_) + fillcost::fresh(size_ > out.capacity() ? size_ : 0) +
+                    fillcost::token * main_.tokens.size(),
+                by);
+  out.clear();
   out.reserve(size_);
   std::size_t from = 0;
   const std::string_view text = main_.text;
@@ -175,7 +181,7 @@ bool Expansion::putTogether(const TextFillIn& by) {
   out.append(text, from);
   // Where the text is not framed, its placeholders are counted again.
   if (!framed_ && forEachSequencePlaceholder(out, memo_, seq_, by, meter_, [](std::uint32_t) {}) != live_) return false;
-  together_ = std::move(out);
+  builtStands_ = true;
   return true;
 }
 

@@ -114,8 +114,8 @@ class Expansion {
   /// Whether a fill-in whose name is not plain may still find its placeholder in the text.
   bool anyOddMayStand() const { return framed_ ? seq_.anyFramableOdd : seq_.anyOdd; }
 
-  /// Puts the text together into `together_`, unless it stands there already: false when it holds
-  /// placeholders the counts do not know of.
+  /// Puts the text together into `built_` (in the room of the text put together before), unless it
+  /// stands there already: false when it holds placeholders the counts do not know of.
   bool putTogether(const TextFillIn& by);
 
   /// For each applied fill-in, from the last: the applied fill-in that fills each name of its
@@ -153,7 +153,8 @@ class Expansion {
   std::vector<std::uint32_t> resolved_;  // per name of an applied content: the applied fill-in that fills it
   std::vector<Frame> stack_;             // room for expandInto
   std::vector<std::size_t> written_;     // per applied fill-in: where its filled content was written first
-  std::optional<std::string> together_;  // the text put together, until a fill-in is applied
+  std::string built_;                    // the text put together
+  bool builtStands_ = false;             // whether it stands for the fill-ins applied so far
   // The text at the start of the last reading of a run, to be compared with at the next.
   std::size_t readingRun_ = std::numeric_limits<std::size_t>::max();
   std::uint64_t readingSize_ = 0;
