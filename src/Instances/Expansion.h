@@ -30,8 +30,8 @@ enum class ExpansionEnd {
 /// another give as long as no placeholder is made by an inserted content together with the text
 /// around it: every placeholder of a name of the sequence is then one the counts know of. It holds
 /// for sure where every "$", "{" and "}" of the text and of the inserted contents is part of a
-/// placeholder with a plain name (the text is framed): a placeholder of the result then begins at
-/// the "$" of one of those, and is that one. Otherwise the result is checked for it, so that the
+/// placeholder with a plain name (the text is framed): a placeholder of the result then opens with
+/// the "${" of one of those, and is that one. Otherwise the result is checked for it, so that the
 /// filling can go one fill-in after another where it does not hold. A fill-in whose name is not
 /// plain is looked for in the text put together, unless its placeholder cannot stand in a framed
 /// text that the text is; where the text holds it, the expansion stops there.
