@@ -54,12 +54,17 @@ demo: program
 # all written into build-bench/processes (BENCH_ROUNDS rounds, medians). `make bench-stages`: the Google Benchmark binaries one after
 # another, then the in-process report on the drawings generated into build-bench/drawings.
 BENCH_ROUNDS ?= 5
+# BENCH_BEFORE names a binary the filling's targets are also run with, side by side (e.g. a release
+# before); BENCH_RANDOM_FILLINGS how many random drawings near the work bound the meter is measured on.
+BENCH_BEFORE ?=
+BENCH_RANDOM_FILLINGS ?= 200
 bench: PACKAGES += libxml2-utils
 bench: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBRANCHPAGE_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS) --target branchpage bench_processes
 	@build-bench/bench_processes --generate build-bench/processes examples/story
-	@build-bench/bench_processes build-bench/processes build-bench/branchpage $(BENCH_ROUNDS)
+	@BENCH_BEFORE=$(BENCH_BEFORE) BENCH_RANDOM_FILLINGS=$(BENCH_RANDOM_FILLINGS) \
+	  build-bench/bench_processes build-bench/processes build-bench/branchpage $(BENCH_ROUNDS)
 
 bench-stages: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBRANCHPAGE_BENCH=ON >/dev/null

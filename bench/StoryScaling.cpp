@@ -234,43 +234,38 @@ std::string shapeDescription(Shape s) {
   return "?";
 }
 
-namespace {
+StoryElements::StoryElements(const StoryParts& story)
+    : scene(firstChild(story, [](const std::string& c) { return titled(c, "node") && c.find("${") == std::string::npos; },
+                       "scene")),
+      gotoShape(firstChild(story, [](const std::string& c) { return titled(c, "goto"); }, "goto")),
+      fillIn(firstChild(story, [](const std::string& c) { return titled(c, "text"); }, "fill-in")),
+      connector(firstChild(story, [](const std::string& c) { return c.find("<draw:connector ") != std::string::npos; },
+                           "connector")) {}
 
-/// The story's elements that the generated drawings are made of, with their ids and texts set.
-struct StoryElements {
-  const std::string& scene;
-  const std::string& gotoShape;
-  const std::string& fillIn;
-  const std::string& connector;
+std::string StoryElements::sceneWith(const std::string& sceneId) const {
+  return withAttribute(withAttribute(scene, "draw:id", sceneId), "xml:id", sceneId);
+}
 
-  explicit StoryElements(const StoryParts& story)
-      : scene(firstChild(story, [](const std::string& c) { return titled(c, "node") && c.find("${") == std::string::npos; },
-                         "scene")),
-        gotoShape(firstChild(story, [](const std::string& c) { return titled(c, "goto"); }, "goto")),
-        fillIn(firstChild(story, [](const std::string& c) { return titled(c, "text"); }, "fill-in")),
-        connector(firstChild(story, [](const std::string& c) { return c.find("<draw:connector ") != std::string::npos; },
-                             "connector")) {}
+std::string StoryElements::sceneWith(const std::string& sceneId, const std::string& text) const {
+  return withDescription(sceneWith(sceneId), text);
+}
 
-  static std::string id(long k) { return "id" + std::to_string(k); }
-  std::string sceneWith(const std::string& sceneId) const {
-    return withAttribute(withAttribute(scene, "draw:id", sceneId), "xml:id", sceneId);
-  }
-  std::string gotoWith(const std::string& gotoId, const std::string& mark) const {
-    return withParagraph(withAttribute(withAttribute(gotoShape, "draw:id", gotoId), "xml:id", gotoId), mark);
-  }
-  /// A fill-in named `name` with the text `text`, linking `link` unless it is empty.
-  std::string fillInWith(const std::string& fillInId, const std::string& name, const std::string& text,
-                         const std::string& link) const {
-    std::string e = withParagraph(
-        withAttribute(withAttribute(withAttribute(fillIn, "draw:id", fillInId), "xml:id", fillInId), "draw:name", name), text);
-    return link.empty() ? e : withDescription(std::move(e), link);
-  }
-  std::string connect(const std::string& from, const std::string& to) const {
-    return withAttribute(withAttribute(connector, "draw:start-shape", from), "draw:end-shape", to);
-  }
-};
+std::string StoryElements::gotoWith(const std::string& gotoId, const std::string& mark) const {
+  return withParagraph(withAttribute(withAttribute(gotoShape, "draw:id", gotoId), "xml:id", gotoId), mark);
+}
 
-}  // namespace
+std::string StoryElements::fillInWith(const std::string& fillInId, const std::string& name, const std::string& text,
+                                      const std::string& link) const {
+  std::string e = withParagraph(
+      withAttribute(withAttribute(withAttribute(fillIn, "draw:id", fillInId), "xml:id", fillInId), "draw:name", name), text);
+  return link.empty() ? e : withDescription(std::move(e), link);
+}
+
+std::string StoryElements::connect(const std::string& from, const std::string& to) const {
+  return withAttribute(withAttribute(connector, "draw:start-shape", from), "draw:end-shape", to);
+}
+
+std::string PageBuilder::drawing() const { return withObjectCount(story_.head, objects_) + shapes_ + connectors_ + story_.tail; }
 
 std::string fillingDrawing(const StoryParts& story, Filling f, int n, const std::string& link) {
   const StoryElements e(story);
@@ -316,13 +311,11 @@ std::string storyDrawing(const StoryParts& story, const std::string& page, std::
 }
 
 std::string unusualDrawing(const StoryParts& story, Shape s, int n) {
-  const StoryElements e(story);
+  PageBuilder page(story);
+  const StoryElements& e = page.elements();
   const auto id = StoryElements::id;
-
-  std::string shapes, connectors;
-  std::size_t objects = 0;
-  auto addShape = [&](const std::string& element) { shapes += element, ++objects; };
-  auto addConnector = [&](const std::string& from, const std::string& to) { connectors += e.connect(from, to), ++objects; };
+  auto addShape = [&](const std::string& element) { page.addShape(element); };
+  auto addConnector = [&](const std::string& from, const std::string& to) { page.addConnector(from, to); };
   switch (s) {
     case Shape::GotosOneMark:
       addShape(e.sceneWith(id(1)));
@@ -351,7 +344,7 @@ std::string unusualDrawing(const StoryParts& story, Shape s, int n) {
       addConnector(id(1), id(2));
       break;
   }
-  return withObjectCount(story.head, objects) + shapes + connectors + story.tail;
+  return page.drawing();
 }
 
 std::string sceneWithFillIns(const StoryParts& story, const std::string& text, const std::vector<FillIn>& fills,
@@ -482,16 +475,15 @@ std::string placeholderPage(std::size_t bytes) {
 }
 
 std::string boundedDrawing(const StoryParts& story, Bounded b, int n, const std::string& link) {
-  const StoryElements e(story);
+  PageBuilder page(story);
+  const StoryElements& e = page.elements();
   const auto id = StoryElements::id;
   const std::string fillInName = "playerName", filledOption = "Play again, ${playerName}";
   const std::string longContentLine = "The storm has passed, and the lamp of the lighthouse is dark. ";
 
-  std::string shapes, connectors;
-  std::size_t objects = 0;
-  auto addShape = [&](const std::string& element) { shapes += element, ++objects; };
-  auto addConnector = [&](const std::string& from, const std::string& to) { connectors += e.connect(from, to), ++objects; };
-  auto drawing = [&] { return withObjectCount(story.head, objects) + shapes + connectors + story.tail; };
+  auto addShape = [&](const std::string& element) { page.addShape(element); };
+  auto addConnector = [&](const std::string& from, const std::string& to) { page.addConnector(from, to); };
+  auto drawing = [&] { return page.drawing(); };
   // Scene i of the scenes id(first) to id(first + n - 1) leads to the next one, the last to the first.
   auto ring = [&](long first) {
     for (int i = 0; i < n; ++i) addConnector(id(first + i), id(first + (i + 1) % n));

@@ -52,6 +52,51 @@ std::string shapeDescription(Shape s);
 /// scene, goto and connector elements.
 std::string unusualDrawing(const StoryParts& story, Shape s, int n);
 
+/// The story's elements that the generated drawings are made of, with their ids and texts set.
+struct StoryElements {
+  const std::string& scene;
+  const std::string& gotoShape;
+  const std::string& fillIn;
+  const std::string& connector;
+
+  /// The first scene without a placeholder, goto, fill-in and connector of `story`.
+  explicit StoryElements(const StoryParts& story);
+
+  /// The id "idK".
+  static std::string id(long k) { return "id" + std::to_string(k); }
+  /// The scene with the id `sceneId`.
+  std::string sceneWith(const std::string& sceneId) const;
+  /// The scene with the id `sceneId` and the description `text` (as the file holds it: escaped).
+  std::string sceneWith(const std::string& sceneId, const std::string& text) const;
+  /// The goto with the id `gotoId` and the mark `mark`.
+  std::string gotoWith(const std::string& gotoId, const std::string& mark) const;
+  /// A fill-in named `name` with the text `text`, linking `link` unless it is empty.
+  std::string fillInWith(const std::string& fillInId, const std::string& name, const std::string& text,
+                         const std::string& link) const;
+  /// A connector from `from` to `to`.
+  std::string connect(const std::string& from, const std::string& to) const;
+};
+
+/// A page of the story's elements being built: its shapes, then its connectors, counted.
+class PageBuilder {
+ public:
+  explicit PageBuilder(const StoryParts& story) : story_(story), elements_(story) {}
+  /// The story's elements.
+  const StoryElements& elements() const { return elements_; }
+  /// Adds the shape `element`.
+  void addShape(const std::string& element) { shapes_ += element, ++objects_; }
+  /// Adds a connector from `from` to `to`.
+  void addConnector(const std::string& from, const std::string& to) { connectors_ += elements_.connect(from, to), ++objects_; }
+  /// The drawing: the story's head and tail around the shapes and connectors.
+  std::string drawing() const;
+
+ private:
+  const StoryParts& story_;
+  StoryElements elements_;
+  std::string shapes_, connectors_;
+  std::size_t objects_ = 0;
+};
+
 /// The drawings of linked files and placeholder filling, each with `n` fill-ins connected to one
 /// scene that leads to itself.
 enum class Filling {

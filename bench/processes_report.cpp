@@ -14,8 +14,11 @@
 //                                                          BENCH_BEFORE set, beside that binary
 //   bench_processes --page-texts DIRECTORY BRANCHPAGE [ROUNDS]
 //                                                          measures only the drawings of the page texts
+//   bench_processes --meter DIRECTORY BRANCHPAGE [ROUNDS]  measures only the filling's work meter
 //   bench_processes --write STORY_DIRECTORY KIND N FILE    writes one drawing: KIND "story" with N
-//                                                          copies of the page, or a shape's name
+//                                                          copies of the page, a shape's name (the
+//                                                          meter's too), or "dense-random-SEED"
+//                                                          with N scenes
 //
 // Every figure is the median of ROUNDS rounds (5 by default); in each round every drawing's commands
 // run one after another, in an order that rotates from round to round.
@@ -46,7 +49,9 @@
 
 #include "BenchDrawings.h"
 #include "DrawingGenerator.h"
+#include "FillingMeter.h"
 #include "PageTexts.h"
+#include "ProcessRuns.h"
 #include "ReportText.h"
 #include "SharedIdReactions.h"
 #include "StoryScaling.h"
@@ -251,6 +256,7 @@ int generateBounded(const fs::path& dir, const fs::path& storyDir) {
       std::printf("wrote %-36s %7.2f MB\n", (name + ".fodg").c_str(), double(text.size()) / 1e6);
     }
   writeReactionRows(dir, story);
+  generateFillingTargets(dir, bp::doc::readFileBytes((storyDir / "drawing.fodg").string(), "story"));
   return 0;
 }
 
@@ -271,81 +277,14 @@ int writeOne(const fs::path& storyDir, const std::string& kind, int n, const fs:
       writeWhole(file, boundedDrawing(story, b, n, "linked"));
       return 0;
     }
+  if (const std::optional<std::string> metered = meterDrawing(story, kind, n)) {
+    writeWhole(file, *metered);
+    return 0;
+  }
   throw std::runtime_error("no drawing kind " + kind);
 }
 
 // ---- Child processes ----
-
-/// How one run of a command went.
-struct Run {
-  bool ok = false;        // exited with the expected status in time
-  bool timedOut = false;
-  int status = -1;        // the exit status; -1 when it ended otherwise
-  int signal = 0;         // the signal that ended it, when one did
-  double seconds = 0;     // wall time
-  double peakMb = 0;      // maximum resident set size
-};
-
-/// What a run may take: wall time before it is killed, and address space (0 for no limit).
-struct Limits {
-  double seconds = kTimeoutSeconds;
-  rlim_t addressSpace = 0;
-};
-
-/// Runs `argv` in the directory `dir`, standard output to `out` and standard error to `err`; cuts it
-/// off after `limits.seconds` and limits its address space as `limits` says; it goes as it should when
-/// it exits with `expected`. The child is forked from this small process, whose own resident pages it
-/// counts in its peak; `floorMb` reports what a child that does nothing shows.
-Run runCommand(const std::vector<std::string>& argv, const fs::path& dir, const std::string& out, int expected = 0,
-               const Limits& limits = {}, const std::string& err = "/dev/null") {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  const rlimit space{limits.addressSpace, limits.addressSpace};
-
-  sigset_t childSignal, previous;
-  sigemptyset(&childSignal);
-  sigaddset(&childSignal, SIGCHLD);
-  sigprocmask(SIG_BLOCK, &childSignal, &previous);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
-    if (limits.addressSpace && setrlimit(RLIMIT_AS, &space) != 0) _exit(126);
-    const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (o < 0 || e < 0 || dup2(o, STDOUT_FILENO) < 0 || dup2(e, STDERR_FILENO) < 0 || chdir(dir.c_str()) != 0) _exit(126);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
-  Run r;
-  int status = 0;
-  rusage usage{};
-  while (true) {
-    const pid_t done = wait4(pid, &status, WNOHANG, &usage);
-    if (done == pid) break;
-    if (done < 0 && errno != EINTR) throw std::runtime_error("wait4 failed");
-    const double left = limits.seconds - elapsed();
-    if (left <= 0) {
-      kill(pid, SIGKILL);
-      while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-      }
-      r.timedOut = true;
-      break;
-    }
-    timespec wait{std::time_t(left), long((left - std::floor(left)) * 1e9)};
-    sigtimedwait(&childSignal, nullptr, &wait);
-  }
-  r.seconds = elapsed();
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
-  if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
-  r.ok = !r.timedOut && r.status == expected;
-  r.peakMb = double(usage.ru_maxrss) * 1024.0 / 1e6;
-  return r;
-}
 
 /// The runs of one command on one drawing.
 struct Series {
@@ -800,6 +739,29 @@ int measurePageTextsIn(const fs::path& dir, const std::string& branchpage, int r
   return 0;
 }
 
+// ---- The work meter ----
+
+/// The drawings whose filling the work meter is measured on, beside its own: the filling drawings
+/// and those of the bounds that fill texts.
+std::vector<MeteredDrawing> meteredDrawings() {
+  std::vector<MeteredDrawing> all;
+  for (const Drawing& d : allDrawings())
+    if (d.kind == Kind::Filled) all.push_back({d.name, d.name});
+  for (const BoundedPair& p : allBoundedPairs())
+    if (sectionOf(p.shape) == Section::Filling || sectionOf(p.shape) == Section::LetThrough || p.shape == Bounded::OneIdScenesFilled)
+      for (int n : p.n) all.push_back({boundedFile(p, n), boundedDescription(p.shape) + (p.variant.empty() ? "" : ", " + p.variant)});
+  return all;
+}
+
+/// The work meter's report on the drawings in `dir`: `BENCH_BEFORE`, when set, names a binary to
+/// run beside on its targets, and `BENCH_RANDOM_FILLINGS` how many random drawings it measures (200).
+void measureMeter(const fs::path& dir, const std::string& branchpage, int rounds) {
+  const char* before = std::getenv("BENCH_BEFORE");
+  const char* random = std::getenv("BENCH_RANDOM_FILLINGS");
+  measureFillingMeter(dir, branchpage, rounds, meteredDrawings(), before && *before ? fs::absolute(before).string() : "",
+                      random && *random ? std::stoi(random) : 200);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -828,13 +790,20 @@ int main(int argc, char** argv) {
       const int rounds = args.size() == 4 ? std::stoi(args[3]) : 5;
       return measurePageTextsIn(args[1], fs::absolute(args[2]).string(), std::max(1, rounds));
     }
+    if ((args.size() == 3 || args.size() == 4) && args[0] == "--meter") {
+      const int rounds = args.size() == 4 ? std::stoi(args[3]) : 5;
+      measureMeter(args[1], fs::absolute(args[2]).string(), std::max(1, rounds));
+      return 0;
+    }
     if (args.size() == 2 || args.size() == 3) {
       const int rounds = std::max(1, args.size() == 3 ? std::stoi(args[2]) : 5);
       const std::string branchpage = fs::absolute(args[1]).string();
       measure(args[0], branchpage, rounds);
       measureBounded(args[0], branchpage, rounds);
       measureReactionRows(args[0], branchpage, benchBefore(), rounds, runReactionRow);
-      return measurePageTextsIn(args[0], branchpage, rounds);
+      measurePageTextsIn(args[0], branchpage, rounds);
+      measureMeter(args[0], branchpage, rounds);
+      return 0;
     }
     std::cerr << "usage: bench_processes --generate DIRECTORY STORY_DIRECTORY\n"
                  "       bench_processes --generate-bounds DIRECTORY STORY_DIRECTORY\n"
@@ -842,6 +811,7 @@ int main(int argc, char** argv) {
                  "       bench_processes --page-texts DIRECTORY BRANCHPAGE [ROUNDS]\n"
                  "       bench_processes --generate-reactions DIRECTORY STORY_DIRECTORY\n"
                  "       bench_processes --reactions DIRECTORY BRANCHPAGE [ROUNDS]\n"
+                 "       bench_processes --meter DIRECTORY BRANCHPAGE [ROUNDS]\n"
                  "       bench_processes --write STORY_DIRECTORY KIND N FILE\n"
                  "       bench_processes DIRECTORY BRANCHPAGE [ROUNDS]\n";
     return 2;

@@ -6,7 +6,9 @@
 #include <random>
 #include <ranges>
 #include <string_view>
+#include <utility>
 
+#include "Instances/Placeholders.h"
 #include "Instances_support.h"
 
 namespace bp {
@@ -127,6 +129,23 @@ TEST(Templating, OccurrencesAreCountedWithoutOverlap) {
   EXPECT_EQ(occurrences("x", ""), 0u);
 }
 
+TEST(Templating, APlaceholdersStartIsFoundWhereverMarksCrowd) {
+  // Texts of "$", "{" and a letter, long runs of "$" among them: each start of "${" from each
+  // place on, as a plain search finds it.
+  std::mt19937 random(20270103);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    for (std::size_t n = random() % 120; n > 0; --n) {
+      const char c = "${x"[random() % 3];
+      text.append(random() % 8 == 0 ? 1 + random() % 40 : 1, c);
+    }
+    for (std::size_t from = 0; from <= text.size(); ++from) {
+      std::uint64_t steps = 0;
+      ASSERT_EQ(findOpening(text, from, steps), text.find("${", from)) << text << " from " << from;
+    }
+  }
+}
+
 /// The fill-ins applied one after another, each a replacement of all occurrences of its
 /// placeholder: what filling must give, however it goes about it.
 std::string appliedInOrder(const std::vector<TextFillIn>& fills, std::string text) {
@@ -168,6 +187,33 @@ TEST(Templating, FillingGivesWhatTheFillInsAppliedInOrderGive) {
   EXPECT_EQ(substituteFillIns(many, text, unlimited), appliedInOrder(many, text));
 }
 
+/// The records of `lists`, each read `times` over in its stored order, newest first, as a node's
+/// row of equal references reads them, and the same records one after another.
+struct Readings {
+  FillInSequence sequence;
+  std::vector<TextFillIn> inOrder;
+};
+Readings readingsOf(const std::vector<std::pair<const FrontList<TextFillIn>*, std::size_t>>& lists) {
+  Readings r;
+  for (const auto& [list, times] : lists) {
+    r.sequence.append(*list, times);
+    for (std::size_t t = 0; t < times; ++t) r.inOrder.insert(r.inOrder.end(), list->begin(), list->end());
+  }
+  return r;
+}
+
+/// The fill-ins applied one after another, stopping once no "${" is left (none can fill anything
+/// then); nothing when a text on the way is longer than `limit`.
+std::optional<std::string> filledInOrderWithin(const std::vector<TextFillIn>& fills, std::string text, std::size_t limit) {
+  std::optional<std::string> t = std::move(text);
+  for (const TextFillIn& f : fills) {
+    if (t->find("${") == std::string::npos) break;
+    t = replaceAllWithin(limit, "${" + f._tx_name + "}", f._tx_content, *t);
+    if (!t) break;
+  }
+  return t;
+}
+
 TEST(Templating, TheTextsOfADrawingShareWhatIsWorkedOutOnceAndEachGetsItsOwnFilling) {
   // One filler fills many texts from lists stored once and named by rows of references, as the
   // texts of a drawing are: the placeholders of a content, the names of a list and a content filled
@@ -197,41 +243,32 @@ TEST(Templating, TheTextsOfADrawingShareWhatIsWorkedOutOnceAndEachGetsItsOwnFill
       filler.expect(every);
     }
     for (int text = 0; text < 30; ++text) {
-      FillInSequence fills;
-      std::vector<TextFillIn> inOrder;
-      for (std::size_t n = random() % 4; n > 0; --n) {
-        const FrontList<TextFillIn>& l = lists[random() % lists.size()];
-        const std::size_t times = 1 + random() % 3;
-        fills.append(l, times);
-        for (std::size_t t = 0; t < times; ++t) inOrder.insert(inOrder.end(), l.begin(), l.end());
-      }
+      std::vector<std::pair<const FrontList<TextFillIn>*, std::size_t>> runs;
+      for (std::size_t n = random() % 4; n > 0; --n) runs.emplace_back(&lists[random() % lists.size()], 1 + random() % 3);
+      const Readings r = readingsOf(runs);
       const std::string own = piecesOf(6);
       // Texts that the fill-ins multiply past a megabyte are left out.
-      std::optional<std::string> expected = own;
-      for (const TextFillIn& f : inOrder) {
-        if (expected->find("${") == std::string::npos) break;
-        expected = replaceAllWithin(1 << 20, "${" + f._tx_name + "}", f._tx_content, *expected);
-        if (!expected) break;
-      }
+      const std::optional<std::string> expected = filledInOrderWithin(r.inOrder, own, 1 << 20);
       if (!expected) continue;
       SCOPED_TRACE("drawing " + std::to_string(drawing) + " text " + std::to_string(text) + ": " + own);
-      ASSERT_TRUE(filler.fill(fills, own) == *expected);
+      ASSERT_TRUE(filler.fill(r.sequence, own) == *expected);
     }
   }
 }
 
 /// The fill-ins applied one after another, each text on the way measured: the largest, and the
-/// fill-in whose placeholders first take a text past `limit` (none when the text itself is larger).
-/// A text without fill-ins or without "${" is the drawing's own: nothing is measured.
+/// fill-in whose placeholders first take a text past `limit` (or, when the text itself is larger,
+/// the first fill-in). A text without fill-ins or without "${" is the drawing's own: nothing is measured.
 struct InOrder {
   std::string text;
   std::size_t largest = 0;
-  std::optional<std::string> passedBy;  // the id of the fill-in, "" for the text itself
+  std::optional<std::string> passedBy;  // the id of the fill-in
+  bool itself = false;                  // whether the text itself is larger
 };
 InOrder appliedInOrderWithin(const std::vector<TextFillIn>& fills, std::string text, std::size_t limit) {
   InOrder o{text, text.size(), std::nullopt};
   if (fills.empty() || text.find("${") == std::string::npos) return InOrder{text, 0, std::nullopt};
-  if (text.size() > limit) o.passedBy = "";
+  if (text.size() > limit) o.passedBy = fills.front()._tx_id, o.itself = true;
   for (const TextFillIn& f : fills) {
     o.text = replaceAll("${" + f._tx_name + "}", f._tx_content, o.text);
     o.largest = std::max(o.largest, o.text.size());
@@ -250,12 +287,12 @@ std::string filledWithin(const std::vector<TextFillIn>& fills, const std::string
   }
 }
 
-/// The message of a text made larger than `limit` by the fill-in `f` (or by nothing, the text itself).
-std::string passedMessage(const TextFillIn* f, std::size_t limit) {
-  const std::string bytes = std::to_string(limit) + " bytes";
-  if (!f) return "cannot fill placeholders in drawing 'd.fodg': the filled texts are larger than " + bytes;
-  return "cannot fill placeholders in drawing 'd.fodg': the text of fill-in '" + f->_tx_name + "' (shape '" + f->_tx_id +
-         "') makes the filled texts larger than " + bytes;
+/// The message of a text made larger than `limit` by the fill-in `f`, or (`itself`) of a text
+/// larger than `limit` before `f`, its first fill-in, is applied.
+std::string passedMessage(const TextFillIn& f, std::size_t limit, bool itself = false) {
+  const std::string fillIn = "fill-in '" + f._tx_name + "' (shape '" + f._tx_id + "')";
+  return "cannot fill placeholders in drawing 'd.fodg': " + (itself ? "the text that " + fillIn + " fills" : "the text of " + fillIn) +
+         " makes the filled texts larger than " + std::to_string(limit) + " bytes";
 }
 
 TEST(Templating, TheCeilingRefusesExactlyWhereTheFillInsAppliedInOrderPassIt) {
@@ -267,10 +304,10 @@ TEST(Templating, TheCeilingRefusesExactlyWhereTheFillInsAppliedInOrderPassIt) {
   for (std::size_t limit = 16; limit <= 21; ++limit) {
     SCOPED_TRACE(limit);
     EXPECT_EQ(filledWithin({a, b, c}, text, limit), "filled: 0123456789");
-    EXPECT_EQ(filledWithin({c, b, a}, text, limit), passedMessage(&c, limit));
+    EXPECT_EQ(filledWithin({c, b, a}, text, limit), passedMessage(c, limit));
   }
   EXPECT_EQ(filledWithin({c, b, a}, text, 22), "filled: ${b}${b}${b}0123456789");
-  EXPECT_EQ(filledWithin({a, b, c}, text, 15), passedMessage(nullptr, 15));
+  EXPECT_EQ(filledWithin({a, b, c}, text, 15), passedMessage(a, 15, true));
 
   // Random fill-ins whose contents hold each other's placeholders, with budgets at the largest text
   // that applying them one after another makes on the way, and one byte less. Half the rounds have
@@ -300,8 +337,123 @@ TEST(Templating, TheCeilingRefusesExactlyWhereTheFillInsAppliedInOrderPassIt) {
     const TextFillIn* culprit = nullptr;
     for (const TextFillIn& f : fills)
       if (f._tx_id == *tight.passedBy) culprit = &f;
-    ASSERT_EQ(filledWithin(fills, text, whole.largest - 1), passedMessage(culprit, whole.largest - 1));
+    ASSERT_EQ(filledWithin(fills, text, whole.largest - 1), passedMessage(*culprit, whole.largest - 1, tight.itself));
   }
+}
+
+TEST(Templating, ListsReadOverAndOverGiveWhatTheFillInsAppliedInOrderGive) {
+  // A list that a row of equal references names is read many times over. Readings that change
+  // nothing, or that bring the text back to where the reading before began, are skipped; the rest
+  // is filled as always: each text gets what its fill-ins applied one after another give. Names
+  // and contents are drawn so that readings often change nothing, swap placeholders back and forth
+  // ("a" making "${b}" and "b" making "${a}"), grow the text, or meet names that are not plain;
+  // half the drawings have stray marks, so that the fill-ins go one after another.
+  // Readings that bring the text to one of the same length but another each time: "a" made
+  // "${b}", then "${c}", then "${b}" again... by expansion, and one fill-in after another after a
+  // placeholder made around a content ("z" making "a" between "${" and "}").
+  // Among fill-ins that fill nothing, every other reading's start is skipped over ("${b}" waits for
+  // the third fill-in of the next reading, "${c}" for its first).
+  const FrontList<TextFillIn> swaps{fillIn("t", "c", "${a}"), fillIn("t", "b", "${c}"), fillIn("t", "a", "${b}")};
+  FrontList<TextFillIn> swapsAmongOthers{fillIn("t", "c", "${a}"), fillIn("t", "x", ""), fillIn("t", "b", "${c}"), fillIn("t", "a", "${b}")};
+  std::vector<TextFillIn> others;
+  for (int i = 0; i < 12; ++i) others.push_back(fillIn("t", "y" + std::to_string(i), ""));
+  swapsAmongOthers.appendBack(FrontList<TextFillIn>::fromRange(others));
+  const FrontList<TextFillIn> around{fillIn("u", "z", "c")};
+  for (const FrontList<TextFillIn>* list : {&swaps, &std::as_const(swapsAmongOthers)})
+    for (const std::string text : {"${c}", "${${z}}${c}"})
+      for (std::size_t times = 1; times <= 12; ++times) {
+        const Readings r = readingsOf({{&around, 1}, {list, times}});
+        TextFiller filler(unlimitedFillBudget());
+        EXPECT_EQ(filler.fill(r.sequence, text), *filledInOrderWithin(r.inOrder, text, 1 << 20))
+            << text << " read " << times << " times";
+      }
+
+  std::mt19937 random(20270104);
+  const std::vector<std::string> names = {"a", "b", "c", "a$", "x{"};
+  const std::vector<std::string> pieces = {"${a}", "${b}", "${c}", "${a$}", "${x{}", "w", "$", "}"};
+  for (int drawing = 0; drawing < 300; ++drawing) {
+    const std::size_t kinds = drawing % 2 == 0 ? pieces.size() : 6;
+    const auto piecesOf = [&](std::size_t most) {
+      std::string t;
+      for (std::size_t n = random() % (most + 1); n > 0; --n) t += pieces[random() % kinds];
+      return t;
+    };
+    // Some lists are long, most of their fill-ins filling nothing, so that readings are skipped into.
+    std::vector<FrontList<TextFillIn>> lists(3);
+    for (std::size_t l = 0; l < lists.size(); ++l) {
+      const bool isLong = random() % 3 == 0;
+      for (std::size_t n = isLong ? 10 + random() % 12 : 1 + random() % 4; n > 0; --n) {
+        const std::string name = isLong && random() % 3 > 0 ? "q" + std::to_string(random() % 20) : names[random() % names.size()];
+        lists[l].pushFront(fillIn("t" + std::to_string(l), name, piecesOf(random() % 4 == 0 ? 3 : 1)));
+      }
+    }
+    TextFiller filler(unlimitedFillBudget());
+    for (int text = 0; text < 20; ++text) {
+      std::vector<std::pair<const FrontList<TextFillIn>*, std::size_t>> runs;
+      for (std::size_t n = 1 + random() % 3; n > 0; --n) runs.emplace_back(&lists[random() % lists.size()], 1 + random() % 60);
+      const Readings r = readingsOf(runs);
+      const std::string own = piecesOf(5);
+      const std::optional<std::string> expected = filledInOrderWithin(r.inOrder, own, 1 << 20);
+      if (!expected) continue;  // multiplied past a megabyte
+      SCOPED_TRACE("drawing " + std::to_string(drawing) + " text " + std::to_string(text) + ": " + own);
+      ASSERT_TRUE(filler.fill(r.sequence, own) == *expected);
+    }
+  }
+}
+
+TEST(Templating, AFilledContentKeptForTheTextsAfterIsFoundAgain) {
+  // A content of two thousand placeholders, each filled with nothing, is kept filled for the texts
+  // after: the second text with the same fill-ins copies it instead of going through its
+  // placeholders again. It fits the room for kept contents, though it takes more than half of it.
+  std::string rows;
+  for (int i = 0; i < 2000; ++i) rows += "${b}x";
+  const FrontList<TextFillIn> list{fillIn("t", "a", rows), fillIn("t", "b", "")};
+  FillInSequence fills;
+  fills.append(list);
+  TextFiller filler(unlimitedFillBudget(), 3000);
+  const auto workOf = [&] {
+    const std::uint64_t before = filler.budget().workLeft;
+    EXPECT_EQ(filler.fill(fills, "${a}"), std::string(2000, 'x'));
+    return before - filler.budget().workLeft;
+  };
+  const std::uint64_t first = workOf(), second = workOf();
+  EXPECT_LT(4 * second, first) << "first " << first << ", second " << second;
+}
+
+TEST(Templating, TheWorkOnARunsNamesIsChargedToItsOwnFillIns) {
+  // A text filled from a list of one fill-in and one of a hundred thousand: telling their names
+  // from the names of other texts is the work of the long list, and a bound that its work passes
+  // names one of its fill-ins, not the first fill-in of the text.
+  const FrontList<TextFillIn> shortList{fillIn("s", "a", "A")};
+  FrontList<TextFillIn> longList;
+  for (int i = 0; i < 100000; ++i) longList.pushFront(fillIn("l", "n" + std::to_string(i), "N"));
+  FillInSequence fills, every;
+  fills.append(shortList);
+  fills.append(longList);
+  every.append(shortList);
+  every.append(longList);
+  const auto filledWith = [&](std::uint64_t work) -> std::string {
+    TextFiller filler(fillBudget("d.fodg", maxFilledGrowth, work));
+    try {
+      filler.expect(every);
+      const std::uint64_t ready = filler.budget().workLeft;
+      std::string text = filler.fill(fills, "${a}");
+      return "filled with " + std::to_string(ready - filler.budget().workLeft) + ": " + text;
+    } catch (const Failure& failure) {
+      return failure.what();
+    }
+  };
+  // The work of the filling alone, on an ample bound; then a bound that leaves it half of that.
+  TextFiller ample(unlimitedFillBudget());
+  ample.expect(every);
+  const std::uint64_t names = std::numeric_limits<std::uint64_t>::max() - ample.budget().workLeft;
+  const std::string filled = filledWith(std::numeric_limits<std::uint64_t>::max() / 2);
+  ASSERT_TRUE(filled.starts_with("filled with ")) << filled;
+  const std::uint64_t work = std::stoull(filled.substr(12));
+  EXPECT_TRUE(filled.ends_with(": A")) << filled;
+  const std::string refused = filledWith(names + work / 2);
+  EXPECT_TRUE(refused.starts_with("cannot fill placeholders in drawing 'd.fodg': applying fill-in 'n")) << refused;
+  EXPECT_NE(refused.find("(shape 'l')"), std::string::npos) << refused;
 }
 
 /// The failure message of filling `text` with `work` units, or the filled text.
@@ -376,10 +528,12 @@ TEST(Templating, FilledTextsTakeTheirSizeFromOneBudget) {
   EXPECT_EQ(failureOf(fills, "${a}", budget),
             "cannot fill placeholders in drawing 'd.fodg': the text of fill-in 'b' (shape 'tb') makes the filled "
             "texts larger than 20 bytes");
-  // A text that does not fit before any fill-in is applied names none; a text without fill-ins, or
-  // without a placeholder, is the drawing's own and takes nothing.
+  // A text that does not fit before any fill-in is applied names the first; a text without
+  // fill-ins, or without a placeholder, is the drawing's own and takes nothing.
   FillBudget small = fillBudget("d.fodg", 3);
-  EXPECT_EQ(failureOf(fills, "${z}", small), "cannot fill placeholders in drawing 'd.fodg': the filled texts are larger than 3 bytes");
+  EXPECT_EQ(failureOf(fills, "${z}", small),
+            "cannot fill placeholders in drawing 'd.fodg': the text that fill-in 'a' (shape 'ta') fills makes the filled "
+            "texts larger than 3 bytes");
   EXPECT_EQ(substituteFillIns({}, "${a}bcd", small), "${a}bcd");
   EXPECT_EQ(substituteFillIns(fills, "abcd", small), "abcd");
   EXPECT_EQ(small.left, 3u);

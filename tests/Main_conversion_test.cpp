@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -70,13 +71,25 @@ int linesWhenEnded(const Shown& shown, const std::string& stage) {
 }
 
 TEST(Conversion, TheTextsOfLinkedFilesAreCountedOnceEach) {
-  // What the run read of linked files: each text once, however many fill-ins share it; the
-  // drawing's own texts are counted with the drawing.
-  const SharedText body(std::string(1000, 'b'));
-  NodeMap<TextFillIn> map;
-  map.emplace("t1", FrontList<TextFillIn>{Tx(body, "a", "t1", "f.html"), Tx("own", "b", "t1", std::nullopt)});
-  map.emplace("t2", FrontList<TextFillIn>{Tx(body, "c", "t2", "f.html"), Tx(SharedText(std::string(10, 'x')), "d", "t2", "g.html")});
-  EXPECT_EQ(linkedTextBytes(map), 1010u);
+  // What the run read of linked files: each text taken from one once, however many fill-ins share
+  // it. The drawing's own texts are counted with the drawing: that of a fill-in without link, and
+  // that of one whose linked file is rejected or has an empty body, which keeps it.
+  NodeMap<TextFillIn> drawn;
+  drawn.emplace("t1", FrontList<TextFillIn>{Tx("own a", "a", "t1", "f.html"), Tx("own b", "b", "t1", std::nullopt)});
+  drawn.emplace("t2", FrontList<TextFillIn>{Tx("own c", "c", "t2", "f.html"), Tx(SharedText(std::string(1 << 20, 'd')), "d", "t2", "bad.html"),
+                                            Tx(SharedText(std::string(10, 'e')), "e", "t2", "g.html")});
+  const SharedText body(std::string(1000, 'f')), other(std::string(10, 'g'));
+  // As loading does: each list copied, a fill-in given the body of its linked file when it has one.
+  const auto loadedWith = [&](const std::string& key, std::map<std::size_t, SharedText> bodies) {
+    std::vector<TextFillIn> fills(drawn.at(key).begin(), drawn.at(key).end());
+    for (auto& [i, b] : bodies) fills[i]._tx_content = b;
+    return FrontList<TextFillIn>::fromRange(fills);
+  };
+  NodeMap<TextFillIn> loaded;
+  loaded.emplace("t1", loadedWith("t1", {{0, body}}));
+  loaded.emplace("t2", loadedWith("t2", {{0, body}, {2, other}}));
+  EXPECT_EQ(linkedTextBytes(drawn, loaded), 1010u);
+  EXPECT_EQ(linkedTextBytes(drawn, drawn), 0u);
 }
 
 TEST(Conversion, EachStageOfTheOutputPipelineIsPrintedBeforeTheNextRuns) {

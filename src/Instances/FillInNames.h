@@ -85,18 +85,12 @@ class FillInNames {
     }
     return id;
   }
-  /// The number of `name`, or `noNumber` when no fill-in met has it. The name found last is tried first:
-  /// a text often names one placeholder many times in a row.
-  std::uint32_t find(std::string_view name) const {
-    if (last_ != noNumber && numbers_[last_] == name) return last_;
-    const std::uint32_t id = numbers_.find(name);
-    if (id != noNumber) last_ = id;
-    return id;
-  }
+  /// The number of `name`, or `noNumber` when no fill-in met has it.
+  std::uint32_t find(std::string_view name) const { return numbers_.find(name); }
+  /// The name numbered `id`.
+  std::string_view operator[](std::uint32_t id) const { return numbers_[id]; }
   /// How many names there are.
   std::size_t size() const { return plain_.size(); }
-  /// The placeholder of the name numbered `id`.
-  std::string placeholder(std::uint32_t id) const { return "${" + std::string(numbers_[id]) + "}"; }
   /// The length of that placeholder.
   std::size_t placeholderLength(std::uint32_t id) const { return numbers_[id].size() + 3; }
   /// Whether that name is plain.
@@ -108,7 +102,6 @@ class FillInNames {
   NameNumbers numbers_;
   std::vector<bool> plain_;
   std::vector<bool> framable_;
-  mutable std::uint32_t last_ = noNumber;
 };
 
 }  // namespace bp

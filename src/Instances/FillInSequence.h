@@ -23,10 +23,9 @@ class FillInSequence {
     bool backwards;            // read from the last stored to the first (a list stored oldest first)
     std::size_t period;        // the records stored
     /// The `k`th record of the run.
-    const TextFillIn& operator[](std::size_t k) const {
-      const std::size_t j = k % period;
-      return backwards ? stored[period - 1 - j] : stored[j];
-    }
+    const TextFillIn& operator[](std::size_t k) const { return record(k % period); }
+    /// The `j`th record of a reading of the stored records, `j` below `period`.
+    const TextFillIn& record(std::size_t j) const { return backwards ? stored[period - 1 - j] : stored[j]; }
   };
 
   FillInSequence() = default;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +20,8 @@ namespace bp {
 /// the ceiling stops that long before memory runs out, and never refuses a drawing for its size.
 inline constexpr std::size_t maxFilledGrowth = std::size_t{256} << 20;
 
-/// The work that filling the texts of any drawing may do (2^32 units of about a nanosecond each:
-/// a few seconds), far above what a story needs.
+/// The work that filling the texts of any drawing may do (2^32 units of about a nanosecond each,
+/// 0.4 to 1.25 ns as `make bench` measures them: a few seconds), far above what a story needs.
 inline constexpr std::uint64_t baseFillingWork = std::uint64_t{1} << 32;
 /// The work that filling may do beside, for each byte the run read: a drawing ten times larger may
 /// do ten times the work.
@@ -43,14 +44,27 @@ FillBudget fillBudgetFor(std::string drawing, std::uint64_t bytesRead);
 /// A budget that never runs out.
 FillBudget unlimitedFillBudget();
 
+/// Told when the filling of a drawing's texts begins, and what is left of the budget when it has
+/// ended, done or refused: benchmarks time the filling and read the work it did.
+struct FillingWatch {
+  std::function<void()> began;
+  std::function<void(const FillBudget&)> ended;
+};
+
+/// What the texts of one drawing share while one filler fills them (Instances/FillingMemo.h).
+struct FillingMemo;
+
+/// The most bytes of contents filled for the texts after that a filler keeps.
+inline constexpr std::size_t maxKeptFilledBytes = std::size_t{64} << 20;
+
 /// Fills the texts of one drawing, one after another, from one budget. What the texts share is
 /// worked out once for all of them: the placeholders of a fill-in's content, the names of a stored
-/// list of fill-ins, and a content filled by the same fill-ins after it. The records and contents
-/// of the fill-ins it is given must outlive it, unchanged.
+/// list of fill-ins, and a content filled by the same fill-ins after it (up to `keptBytes` bytes of
+/// them). The records and contents of the fill-ins it is given must outlive it, unchanged.
 class TextFiller {
  public:
   /// A filler taking the filled texts from `budget`.
-  explicit TextFiller(FillBudget budget);
+  explicit TextFiller(FillBudget budget, std::size_t keptBytes = maxKeptFilledBytes);
   ~TextFiller();
   TextFiller(TextFiller&&) noexcept;
   TextFiller& operator=(TextFiller&&) noexcept;
@@ -58,7 +72,7 @@ class TextFiller {
   /// `text` with the placeholder of each fill-in, front to back, replaced by its content, the text
   /// each fill-in inserts searched for the placeholders of those after it: what the fill-ins applied
   /// one after another give. A text with fill-ins and a placeholder is taken from the budget: a
-  /// Failure naming the drawing and the fill-in is thrown when a text on the way would be larger
+  /// Failure naming the drawing and a fill-in is thrown when a text on the way would be larger
   /// than what is left (before that text is built, and exactly where the fill-ins applied one after
   /// another would pass it), or when the filling would do more work than is left.
   std::string fill(const FillInSequence& fills, std::string text);
@@ -68,16 +82,11 @@ class TextFiller {
   /// What is left of the budget.
   const FillBudget& budget() const;
 
-  /// What the texts share, and room for filling one of them.
-  struct Caches;
-
  private:
-  std::unique_ptr<Caches> caches_;
+  std::unique_ptr<FillingMemo> memo_;
 };
 
-/// `TextFiller::fill` of one text, from `budget`.
-std::string fillPlaceholders(const FillInSequence& fills, std::string text, FillBudget& budget);
-/// `fillPlaceholders` with the fill-ins of a list.
+/// `TextFiller::fill` of one text with the fill-ins of a list, from `budget`.
 std::string substituteFillIns(const std::vector<TextFillIn>& fills, std::string text, FillBudget& budget);
 
 }  // namespace bp

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,38 +13,51 @@ namespace bp {
 /// Whether `c` can be part of the frame of a placeholder.
 inline bool isPlaceholderMark(char c) { return c == '$' || c == '{' || c == '}'; }
 
-/// Whether the name holds no character of a placeholder's frame. Its placeholder "${name}" then
-/// stands in a text exactly where `forEachPlainPlaceholder` finds a placeholder of that name: it can
-/// neither overlap another such placeholder nor hide one inside it.
-inline bool isPlainName(std::string_view name) { return std::ranges::none_of(name, isPlaceholderMark); }
+/// Whether `c` is "{" or "}".
+inline bool isBrace(char c) { return c == '{' || c == '}'; }
 
-/// Where "${" first stands in `text` from `from` on, or npos.
-std::size_t findOpening(std::string_view text, std::size_t from);
+/// Whether the name holds no brace (it may hold "$"). Its placeholder "${name}" then stands in a
+/// text exactly where `forEachPlainPlaceholder` finds a placeholder of that name: such a placeholder
+/// runs from a "${" to the first brace after it, so it can neither overlap another such placeholder
+/// nor hide one inside it.
+inline bool isPlainName(std::string_view name) { return std::ranges::none_of(name, isBrace); }
+
+/// Where "${" first stands in `text` from `from` on, or npos; adds to `steps` how many times it
+/// looked ahead (for the next "$", or sixteen bytes at a time where "$" stands often).
+std::size_t findOpening(std::string_view text, std::size_t from, std::uint64_t& steps);
+
+/// Where the first "{" or "}" stands in `text` from `from` on, or npos; adds to `steps` how many
+/// times it looked ahead (sixteen bytes at a time).
+std::size_t findBrace(std::string_view text, std::size_t from, std::uint64_t& steps);
 
 /// Hands `f` each placeholder "${name}" of `text` with a plain name, left to right: its start and
-/// its name. Two of them never overlap. Each byte is read at most twice.
+/// its name. Two of them never overlap. Each byte is read at most twice. Gives how many times it
+/// looked ahead for a placeholder's start or end.
 template <class F>
-void forEachPlainPlaceholder(std::string_view text, F&& f) {
-  const std::size_t n = text.size();
-  for (std::size_t at = findOpening(text, 0); at != std::string_view::npos;) {
-    std::size_t mark = at + 2;
-    while (mark < n && !isPlaceholderMark(text[mark])) ++mark;
-    if (mark == n) return;
-    if (text[mark] == '}') {
-      f(at, text.substr(at + 2, mark - at - 2));
-      at = findOpening(text, mark + 1);
+std::uint64_t forEachPlainPlaceholder(std::string_view text, F&& f) {
+  std::uint64_t steps = 0;
+  for (std::size_t at = findOpening(text, 0, steps); at != std::string_view::npos;) {
+    const std::size_t brace = findBrace(text, at + 2, steps);
+    if (brace == std::string_view::npos) break;
+    if (text[brace] == '}') {
+      f(at, text.substr(at + 2, brace - at - 2));
+      at = findOpening(text, brace + 1, steps);
     } else {
-      at = findOpening(text, mark);
+      at = findOpening(text, brace - 1, steps);  // the "$" before this "{" may open the next
     }
   }
+  return steps;
 }
 
 /// How many "$", "{" and "}" `text` holds.
 std::size_t countMarks(std::string_view text);
 
-/// Whether every "$", "{" and "}" of `text` is part of one of its `placeholders` placeholders with
-/// a plain name (each holds one of each): the text is framed.
-inline bool isFramed(std::string_view text, std::size_t placeholders) { return countMarks(text) == 3 * placeholders; }
+/// The "$", "{" and "}" of a placeholder with the plain name `name`: three, and the "$" of the name.
+inline std::size_t marksOf(std::string_view name) { return 3 + static_cast<std::size_t>(std::ranges::count(name, '$')); }
+
+/// Whether every "$", "{" and "}" of `text` is part of one of its placeholders with a plain name,
+/// which hold `marks` of them together: the text is framed.
+inline bool isFramed(std::string_view text, std::size_t marks) { return countMarks(text) == marks; }
 
 /// Whether the placeholder of the name can stand in a framed text: a match would begin at the "$"
 /// of one of its placeholders and end at the "}" of one, so the placeholder would be framed itself.

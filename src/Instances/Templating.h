@@ -23,13 +23,12 @@
 namespace bp {
 
 /// The node's displayable text with "&gt;" and "&lt;" restored and its placeholders filled from
-/// `fills`, taken from `budget` as `fillPlaceholders` does.
-std::string unescapeAndFill(const Meaningfull& node, const FillInSequence& fills, FillBudget& budget);
-/// The node's displayable text with "&gt;" and "&lt;" restored and its placeholders filled from
 /// `fills` by `filler`.
 std::string unescapeAndFill(const Meaningfull& node, const FillInSequence& fills, TextFiller& filler);
-/// `unescapeAndFill` with the fill-ins of a list.
-std::string unescapeAndFill(const Meaningfull& node, const std::vector<TextFillIn>& fills, FillBudget& budget);
+/// Fills the displayable text of each of `processed`, in order, from the fill-ins its references
+/// name in `nodes`, by one filler within `budget`, telling `watch` when it begins and ends.
+void fillTexts(std::vector<Meaningfull>& processed, const MeaningfullNodes& nodes, FillBudget budget,
+               const FillingWatch& watch = {});
 /// The node's displayable text with "&gt;" and "&lt;" restored.
 std::string unescapedContent(const Meaningfull& node);
 /// The fill-ins stored under each reference's id in `_textFillIn`, reference by reference, each
@@ -52,7 +51,7 @@ inline NodeStructure<std::vector<TextFillIn>> resolveTextRelated(NodeStructure<M
 
 /// The node's displayable text filled from the fill-ins its references name in `nodes`.
 inline std::string filledContent(const Meaningfull& node, const MeaningfullNodes& nodes) {
-  FillBudget unlimited = unlimitedFillBudget();
+  TextFiller unlimited(unlimitedFillBudget());
   return unescapeAndFill(node, fillInSequenceFor(getTextFillinReferences(node), nodes), unlimited);
 }
 

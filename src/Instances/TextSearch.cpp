@@ -32,6 +32,7 @@ std::size_t Needle::findIn(std::string_view text, std::size_t from, SearchWork& 
       const void* first = std::memchr(data + i, needle_[0], n - i - m + 1);
       const std::size_t at = first ? static_cast<std::size_t>(static_cast<const char*>(first) - data) : n;
       work.skipped += at - i;
+      ++work.skips;
       if (!first) return std::string_view::npos;
       i = at;
     }
@@ -51,34 +52,41 @@ std::size_t occurrences(std::string_view needle, std::string_view text) {
   return count;
 }
 
+bool replaceAllInto(std::string& out, std::size_t limit, const Needle& needle, std::string_view replacement,
+                    std::string_view text, SearchWork& work, std::size_t first) {
+  const std::size_t m = needle.size();
+  const auto search = [&](std::size_t from) { return needle.findIn(text, from, work); };
+  // The result's length, known before it is built; a growing text stops being counted once it is too long.
+  const std::size_t growth = replacement.size() > m ? replacement.size() - m : 0;
+  const std::size_t shrink = m - std::min(m, replacement.size());
+  std::size_t size = text.size();
+  const std::size_t firstAt = search(first);
+  for (std::size_t at = firstAt; at != std::string_view::npos; at = search(at + m)) {
+    if (growth > limit - std::min(limit, size)) return false;
+    size = size + growth - shrink;
+  }
+  if (size > limit) return false;
+  out.clear();
+  out.reserve(size);
+  std::size_t from = 0;
+  for (std::size_t at = firstAt; at != std::string_view::npos; at = search(from)) {
+    out.append(text, from, at - from);
+    out.append(replacement);
+    from = at + m;
+  }
+  out.append(text, from);
+  return true;
+}
+
 std::optional<std::string> replaceAllWithin(std::size_t limit, std::string_view needle, std::string_view replacement,
-                                            std::string_view text, SearchWork* work) {
+                                            std::string_view text) {
   if (needle.empty()) {  // no needle built here is empty
     if (text.size() > limit) return std::nullopt;
     return std::string(text);
   }
-  const Needle needleOf(needle);
   SearchWork ignored;
-  SearchWork& read = work ? *work : ignored;
-  const auto search = [&](std::size_t from) { return needleOf.findIn(text, from, read); };
-  // The result's length, known before it is built; a growing text stops being counted once it is too long.
-  const std::size_t growth = replacement.size() > needle.size() ? replacement.size() - needle.size() : 0;
-  const std::size_t shrink = needle.size() - std::min(needle.size(), replacement.size());
-  std::size_t size = text.size();
-  for (std::size_t at = search(0); at != std::string_view::npos; at = search(at + needle.size())) {
-    if (growth > limit - std::min(limit, size)) return std::nullopt;
-    size = size + growth - shrink;
-  }
-  if (size > limit) return std::nullopt;
   std::string out;
-  out.reserve(size);
-  std::size_t from = 0;
-  for (std::size_t at = search(0); at != std::string_view::npos; at = search(from)) {
-    out.append(text, from, at - from);
-    out.append(replacement);
-    from = at + needle.size();
-  }
-  out.append(text, from);
+  if (!replaceAllInto(out, limit, Needle(needle), replacement, text, ignored)) return std::nullopt;
   return out;
 }
 

@@ -10,10 +10,11 @@
 
 namespace bp {
 
-/// What searches read: the bytes skipped over on the way to the needle's first byte, and the bytes
-/// compared one by one. Skipping runs many times faster than comparing.
+/// What searches read: the bytes skipped over on the way to the needle's first byte, how many times
+/// they skipped, and the bytes compared one by one. Skipping runs many times faster than comparing.
 struct SearchWork {
   std::uint64_t skipped = 0;
+  std::uint64_t skips = 0;
   std::uint64_t compared = 0;
 };
 
@@ -37,11 +38,15 @@ class Needle {
   std::vector<std::uint32_t> border_;  // border_[i]: the longest proper border of needle_[0..i]
 };
 
-/// `text` with every occurrence of the non-empty `needle` replaced by `replacement`, occurrences
-/// found left to right without overlap before any is replaced; nothing, and nothing built, when the
-/// result would be longer than `limit` bytes. What the searches read is added to `work`, when given.
+/// Puts into `out`, whose room is reused, `text` with every occurrence of `needle` replaced by
+/// `replacement`, occurrences found left to right without overlap before any is replaced, the first
+/// of them at `first` or after it; false, and nothing built, when the result would be longer than
+/// `limit` bytes. What the searches read is added to `work`. `text` must not be `out`.
+bool replaceAllInto(std::string& out, std::size_t limit, const Needle& needle, std::string_view replacement,
+                    std::string_view text, SearchWork& work, std::size_t first = 0);
+/// `replaceAllWithin` of the non-empty `needle`.
 std::optional<std::string> replaceAllWithin(std::size_t limit, std::string_view needle, std::string_view replacement,
-                                            std::string_view text, SearchWork* work = nullptr);
+                                            std::string_view text);
 /// `text` with every occurrence of the non-empty `needle` replaced by `replacement`, occurrences
 /// found left to right without overlap before any is replaced.
 std::string replaceAll(std::string_view needle, std::string_view replacement, std::string_view text);

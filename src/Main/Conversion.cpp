@@ -132,14 +132,14 @@ void convertSelectedShapes(SelectedShapes selected, const doc::Document& page, c
   // A loader of the conversion's own holds the linked files' texts only while the fill-ins are loaded.
   NodeMap<TextFillIn> loaded = textFillInMap(
       loadTextFillInMap(nodes._textFillIn, sinks.out, sinks.loadFillIn ? sinks.loadFillIn : linkedFilesLoader()));
-  const std::uint64_t bytesRead = selected.drawingBytes + linkedTextBytes(loaded);
+  const std::uint64_t bytesRead = selected.drawingBytes + linkedTextBytes(nodes._textFillIn, loaded);
   stages.ended("load linked fill-ins");
   auto [unified, rewritten] = gotoStage(*shapes, nodes);
   nodes = processingNodeMaps(std::move(nodes), mergedGotoMap(std::move(unified)), std::move(loaded),
                              ConnectionList(std::move(rewritten)));
   stages.ended("unify gotos");
 
-  std::vector<Meaningfull> processed = stages.run(processShapes(shapes, bytesRead), nodes);
+  std::vector<Meaningfull> processed = stages.run(processShapes(shapes, bytesRead, sinks.filling), nodes);
   shapes.reset();  // the maps and the processed shapes hold all that is needed of them
   // Every text is filled, and no later stage reads the fill-ins of the maps: the texts they took from
   // linked files are let go before the filled texts are inserted again, built into branches and

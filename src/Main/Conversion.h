@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Instances/Filling.h"
 #include "Main/FillInMapLoading.h"
 #include "assembly/ShapeSelection.h"
 #include "document/Node.h"
@@ -46,6 +47,7 @@ struct ConversionSinks {
   FillInLoader loadFillIn = {};    ///< how each linked fill-in is loaded; empty: as a run loads them (linkedFilesLoader)
   StageHook afterStage = {};       ///< told of every stage that has ended
   Leftovers* leftovers = nullptr;  ///< when given, receives the conversion's node maps and branches at its end
+  FillingWatch filling = {};       ///< told when the filling of the texts begins and ends
 };
 
 /// Converts the drawing with the template under `settings`: selects the shapes and connections,

@@ -25,12 +25,15 @@ std::vector<std::pair<std::string, std::vector<TextFillIn>>> loadTextFillInMap(c
   return pairs;
 }
 
-std::uint64_t linkedTextBytes(const NodeMap<TextFillIn>& map) {
+std::uint64_t linkedTextBytes(const NodeMap<TextFillIn>& drawn, const NodeMap<TextFillIn>& loaded) {
+  // A text is counted once: the drawing's own texts are counted with the drawing.
   std::unordered_set<const char*> counted;
+  for (const auto& [key, fillIns] : drawn)
+    for (const TextFillIn& f : fillIns) counted.insert(f._tx_content.view().data());
   std::uint64_t bytes = 0;
-  for (const auto& [key, fillIns] : map)
+  for (const auto& [key, fillIns] : loaded)
     for (const TextFillIn& f : fillIns)
-      if (f._tx_link && !f._tx_content.empty() && counted.insert(f._tx_content.view().data()).second) bytes += f._tx_content.size();
+      if (!f._tx_content.empty() && counted.insert(f._tx_content.view().data()).second) bytes += f._tx_content.size();
   return bytes;
 }
 

@@ -31,9 +31,11 @@ std::vector<std::pair<std::string, std::vector<TextFillIn>>> loadTextFillInMap(c
 std::vector<TextFillIn> loadTextFillIns(const FrontList<TextFillIn>& fillIns, std::ostream& out,
                                         const FillInLoader& load = linkedFilesLoader());
 
-/// The bytes of the texts that the fill-ins of `map` took from linked files, each text once however
-/// many fill-ins share it.
-std::uint64_t linkedTextBytes(const NodeMap<TextFillIn>& map);
+/// The bytes of the texts that the fill-ins of `loaded` took from linked files, each text once however
+/// many fill-ins share it: the texts that are none of the fill-ins' own in `drawn`, the map they
+/// were loaded from. A fill-in whose linked file is rejected or has an empty body keeps its own
+/// text, which is counted with the drawing.
+std::uint64_t linkedTextBytes(const NodeMap<TextFillIn>& drawn, const NodeMap<TextFillIn>& loaded);
 
 /// The map of the loaded pairs.
 NodeMap<TextFillIn> textFillInMap(std::vector<std::pair<std::string, std::vector<TextFillIn>>> pairs);

@@ -177,29 +177,23 @@ NodeStructure<Meaningfull> linkNodeByConnectors(ConnectionList connectors, Meani
       });
 }
 
-NodeStructure<std::vector<Meaningfull>> processShapes(SharedShapes shapes, std::uint64_t bytesRead) {
+NodeStructure<std::vector<Meaningfull>> processShapes(SharedShapes shapes, std::uint64_t bytesRead, FillingWatch filling) {
   // Linking never changes the node maps (a reaction updates the linked node alone), so all shapes
   // are linked first, the nodes of each id as one, and then filled from the same maps.
-  return NodeStructure<std::vector<Meaningfull>>([shapes = std::move(shapes), bytesRead](const TolvarConfig& s, MeaningfullNodes c) {
+  return NodeStructure<std::vector<Meaningfull>>([shapes = std::move(shapes), bytesRead, filling = std::move(filling)](
+                                                     const TolvarConfig& s, MeaningfullNodes c) {
     std::vector<Meaningfull> processed;
     processed.reserve(shapes->size());
     LinkingById linking(c);
     for (const Meaningfull& shape : *shapes) linking.linkOnto(shape, processed);  // linkNodeByConnectors, each
     // All filled texts of the drawing together are bounded, each checked before it is built.
-    TextFiller filler(fillBudgetFor(s._inputFile, bytesRead));
-    FillInSequence everyFillIn;
-    for (const auto& [id, fillIns] : c._textFillIn) everyFillIn.append(fillIns);
-    filler.expect(everyFillIn);
-    for (Meaningfull& node : processed) {
-      std::string filled = unescapeAndFill(node, fillInSequenceFor(getTextFillinReferences(node), c), filler);
-      node = setContent(std::move(filled), std::move(node));
-    }
+    fillTexts(processed, c, fillBudgetFor(s._inputFile, bytesRead), filling);
     return Outcome<std::vector<Meaningfull>>{std::move(processed), std::move(c), Log{}};
   });
 }
 
 NodeStructure<std::vector<Meaningfull>> processShapes(std::vector<Meaningfull> shapes, std::uint64_t bytesRead) {
-  return processShapes(std::make_shared<const std::vector<Meaningfull>>(std::move(shapes)), bytesRead);
+  return processShapes(std::make_shared<const std::vector<Meaningfull>>(std::move(shapes)), bytesRead, {});
 }
 
 NodeStructure<Unit> insertProcessedShapes(std::vector<Meaningfull> processed) { return insertAllShapes(std::move(processed)); }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "Instances/Filling.h"
 #include "model/NodeStructure.h"
 
 namespace bp {
@@ -18,9 +19,9 @@ NodeStructure<Unit> insertAllShapes(SharedShapes shapes);
 NodeStructure<Unit> insertAllShapes(std::vector<Meaningfull> shapes);
 
 /// Links every shape in order, each on the node maps the one before left, and fills its text within
-/// the bounds of a run that read `bytesRead` bytes (the drawing and its linked files); yields the
-/// processed shapes.
-NodeStructure<std::vector<Meaningfull>> processShapes(SharedShapes shapes, std::uint64_t bytesRead = 0);
+/// the bounds of a run that read `bytesRead` bytes (the drawing and its linked files), telling
+/// `filling` when the filling begins and ends; yields the processed shapes.
+NodeStructure<std::vector<Meaningfull>> processShapes(SharedShapes shapes, std::uint64_t bytesRead = 0, FillingWatch filling = {});
 /// `processShapes` of shapes held by the step alone.
 NodeStructure<std::vector<Meaningfull>> processShapes(std::vector<Meaningfull> shapes, std::uint64_t bytesRead = 0);
 

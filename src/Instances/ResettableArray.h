@@ -1,5 +1,6 @@
 #pragma once
-// Room that one text's filling uses and the next one's reuses.
+// An array of values by number whose values are all reset at once, in constant time: the room that
+// one text's filling uses and the next one's reuses.
 
 #include <algorithm>
 #include <cstddef>
@@ -8,14 +9,14 @@
 
 namespace bp {
 
-/// Values per name number that are forgotten all at once: each reads as `fallback` until it is set
-/// after the last `forget`.
+/// Values by number (of a name, say), each reading as `fallback` until it is set after the last
+/// `resetAll`. Resetting stamps nothing: a value counts only when its stamp is the current one.
 template <class T>
-class Scratch {
+class ResettableArray {
  public:
-  explicit Scratch(T fallback) : fallback_(fallback) {}
-  /// Forgets every value.
-  void forget() {
+  explicit ResettableArray(T fallback) : fallback_(fallback) {}
+  /// Resets every value to the fallback.
+  void resetAll() {
     if (++epoch_ == 0) {  // the stamps went round: clear them
       std::ranges::fill(stamps_, 0);
       epoch_ = 1;
