@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <stdexcept>
 
 #include "BenchDrawings.h"
 #include "DrawingGenerator.h"
+#include "ProcessRuns.h"
 #include "ReportText.h"
 #include "document/Files.h"
 
@@ -115,8 +117,7 @@ void writePageTextDrawings(const fs::path& dir, const StoryParts& story) {
   std::printf("wrote %-36s %7.2f MB\n", kLinkedText, double(page.size()) / 1e6);
 }
 
-void measurePageTexts(const fs::path& dir, const std::string& branchpage, const std::string& story50k, int rounds,
-                      const ProcessRunner& run) {
+void measurePageTexts(const fs::path& dir, const std::string& branchpage, const std::string& story50k, int rounds) {
   const std::vector<PageTextDrawing> drawings = pageTextDrawings();
   for (const PageTextDrawing& d : drawings)
     if (!fs::exists(dir / (d.name + ".fodg"))) throw std::runtime_error("no " + d.name + ".fodg: run --generate first");
@@ -127,48 +128,47 @@ void measurePageTexts(const fs::path& dir, const std::string& branchpage, const 
   for (const PageTextDrawing& d : drawings) commands.push_back({d.name, {branchpage, d.name + ".json"}});
   commands.push_back({story50k, {branchpage, story50k + ".json"}});
   commands.push_back({"stream", {xmllint, "--stream", "--noout", story50k + ".fodg"}});
-  std::map<std::string, std::vector<ProcessRun>> runs;
+  std::map<std::string, std::vector<Run>> runs;
   std::map<std::string, std::uintmax_t> pages;
   std::printf("\nbranchpage page texts: %d rounds, medians; load average at the start %s\n", rounds, loadAverages().c_str());
   for (int r = 0; r < rounds; ++r) {
     std::rotate(commands.begin(), commands.begin() + (r > 0 ? 1 : 0), commands.end());
     for (const auto& [name, argv] : commands) {
       const fs::path page = dir / (name + ".fodg.html");
-      runs[name].push_back(run(argv));
+      runs[name].push_back(runCommand(argv, dir, "/dev/null", 0, kBoundedLimits));
       if (fs::exists(page)) pages[name] = fs::file_size(page);
       fs::remove(page);  // pages of hundreds of megabytes
     }
   }
-  const auto median = [&](const std::string& name, double ProcessRun::*field) {
+  const auto medianOf = [&](const std::string& name, double Run::*field) {
     std::vector<double> v;
-    for (const ProcessRun& p : runs[name]) v.push_back(p.*field);
-    std::ranges::sort(v);
-    return v.empty() ? 0.0 : v[v.size() / 2];
+    for (const Run& p : runs[name]) v.push_back(p.*field);
+    return median(std::move(v));
   };
   const auto converted = [&](const std::string& name) {
-    return std::ranges::all_of(runs[name], [](const ProcessRun& p) { return p.ended && p.status == 0; });
+    return std::ranges::all_of(runs[name], [](const Run& p) { return !p.timedOut && p.signal == 0 && p.status == 0; });
   };
 
   std::printf("\nTexts that reach the page large are written as they are read, verbosity []:\n\n");
   std::printf("| drawing | size | status | branchpage | peak memory | page | target |\n|---|---|---|---|---|---|---|\n");
   for (const PageTextDrawing& d : drawings) {
-    const double peak = median(d.name, &ProcessRun::peakMb);
+    const double peak = medianOf(d.name, &Run::peakMb);
     const double bound = d.target.megabytes > 0 ? d.target.megabytes : d.target.perTextByte * double(kLinkedTextBytes) / 1e6;
     const std::string target = d.target.megabytes > 0 ? "status 0, peak <= " + std::to_string(int(bound)) + " MB"
                                                       : "status 0, peak <= 2.5x the text (" + std::to_string(int(bound)) + " MB)";
-    const ProcessRun& last = runs[d.name].back();
+    const Run& last = runs[d.name].back();
     std::printf("| %s: %s | %.2f MB | %s | %.3f s | %.0f MB | %.1f MB | %s: %s |\n", d.name.c_str(), d.description.c_str(),
                 double(fs::file_size(dir / (d.name + ".fodg"))) / 1e6,
-                last.ended ? std::to_string(last.status).c_str() : "killed", median(d.name, &ProcessRun::seconds), peak,
+                !last.timedOut && last.signal == 0 ? std::to_string(last.status).c_str() : "killed", medianOf(d.name, &Run::seconds), peak,
                 double(pages[d.name]) / 1e6, target.c_str(), verdict(converted(d.name) && peak <= bound));
   }
   // Writing the page as the texts are read must not cost an ordinary story: set against the streaming
   // parse of the same drawing, and against the figures of the page written from a tree of its texts.
-  const double wall = median(story50k, &ProcessRun::seconds), stream = median("stream", &ProcessRun::seconds);
-  const double peak = median(story50k, &ProcessRun::peakMb);
+  const double wall = medianOf(story50k, &Run::seconds), stream = medianOf("stream", &Run::seconds);
+  const double peak = medianOf(story50k, &Run::peakMb);
   std::printf("| %s, beside xmllint --stream (%.3f s, %.0f MB) | %.1f MB | %s | %.3f s: %.2fx the stream | %.0f MB | %.1f MB | "
               "wall / stream <= %.2f, peak <= %.0f MB (the page from a tree of its texts): %s |\n",
-              story50k.c_str(), stream, median("stream", &ProcessRun::peakMb),
+              story50k.c_str(), stream, medianOf("stream", &Run::peakMb),
               double(fs::file_size(dir / (story50k + ".fodg"))) / 1e6, converted(story50k) ? "0" : "failed", wall,
               wall / stream, peak, double(pages[story50k]) / 1e6, kStory50kStreamRatio, kStory50kPeakMb,
               verdict(converted(story50k) && wall / stream <= kStory50kStreamRatio && peak <= kStory50kPeakMb));

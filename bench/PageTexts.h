@@ -3,24 +3,12 @@
 // it markup, written into the page as the reader reads it, and the story's own scale set beside it.
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "StoryScaling.h"
 
 namespace bp::bench {
-
-/// How one run of a process went.
-struct ProcessRun {
-  bool ended = false;   // exited by itself, not killed
-  int status = -1;      // its exit status, when it exited
-  double seconds = 0;   // wall time
-  double peakMb = 0;    // maximum resident set size
-};
-
-/// Runs a command (its first word a path) in the directory of the drawings, its output dropped.
-using ProcessRunner = std::function<ProcessRun(const std::vector<std::string>& argv)>;
 
 /// Writes the drawings of the page texts, their settings (verbosity []) and the file the linked
 /// story links into `dir`, which holds the template already.
@@ -30,6 +18,6 @@ void writePageTextDrawings(const std::filesystem::path& dir, const StoryParts& s
 /// scenes of `story50k` (a drawing's stem) and xmllint --stream on it side by side, and prints the
 /// table: each drawing's status, wall time, peak memory and page against its target.
 void measurePageTexts(const std::filesystem::path& dir, const std::string& branchpage, const std::string& story50k,
-                      int rounds, const ProcessRunner& run);
+                      int rounds);
 
 }  // namespace bp::bench

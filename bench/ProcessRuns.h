@@ -25,6 +25,11 @@ struct Limits {
   rlim_t addressSpace = 0;
 };
 
+/// What the drawings of the bounds, and the rows measured with them, may take: each run is killed
+/// after two minutes, and its address space is limited to 16 GiB, so that a binary that misses a
+/// bound is measured without taking the machine down.
+inline constexpr Limits kBoundedLimits{120, rlim_t{16} << 30};
+
 /// Runs `argv` in the directory `dir`, standard output to `out` and standard error to `err`; cuts it
 /// off after `limits.seconds` and limits its address space as `limits` says; it goes as it should when
 /// it exits with `expected`. The child is forked from this small process, whose own resident pages it

@@ -11,6 +11,7 @@
 
 #include "BenchDrawings.h"
 #include "DrawingGenerator.h"
+#include "ProcessRuns.h"
 #include "ReportText.h"
 #include "StagedRun.h"
 
@@ -87,9 +88,9 @@ constexpr double kTargetSeconds = 1;
 /// The runs of one binary on one drawing.
 struct Runs {
   std::vector<double> seconds, peaks;
-  ConversionRun last;
+  Run last;
   int count = 0;
-  bool ended() const { return count > 0 && !last.killed && last.signal == 0; }
+  bool ended() const { return count > 0 && !last.timedOut && last.signal == 0; }
   bool converted() const { return ended() && last.status == 0; }
   double time() const { return median(seconds); }
   double peak() const { return median(peaks); }
@@ -99,7 +100,7 @@ struct Runs {
 std::string figures(const Runs& r) {
   char buf[96];
   if (r.count == 0) return "not run";
-  if (r.last.killed) std::snprintf(buf, sizeof buf, "killed at %.0f s, >= %.0f MB", r.last.seconds, r.last.peakMb);
+  if (r.last.timedOut) std::snprintf(buf, sizeof buf, "killed at %.0f s, >= %.0f MB", r.last.seconds, r.last.peakMb);
   else if (r.last.signal) std::snprintf(buf, sizeof buf, "signal %d", r.last.signal);
   else if (r.last.status != 0) std::snprintf(buf, sizeof buf, "status %d", r.last.status);
   else std::snprintf(buf, sizeof buf, "%.3f s%s, %.0f MB", r.time(), r.count == 1 ? " (1 run)" : "", r.peak());
@@ -171,7 +172,7 @@ void writeReactionRows(const std::filesystem::path& dir, const StoryParts& story
 }
 
 void measureReactionRows(const std::filesystem::path& dir, const std::string& branchpage,
-                         const std::vector<std::string>& before, int rounds, const ConversionRunner& run) {
+                         const std::vector<std::string>& before, int rounds) {
   const std::vector<Row> rows = allRows();
   for (const Row& r : rows)
     for (int n : r.n)
@@ -195,7 +196,7 @@ void measureReactionRows(const std::filesystem::path& dir, const std::string& br
         for (const std::string& binary : binaries) {
           Runs& s = runs[{file, binary}];
           if (s.count > 0 && (!s.ended() || s.last.seconds > kRunOnceSeconds)) continue;
-          s.last = run({binary, file + ".json"}, dir);
+          s.last = runCommand({binary, file + ".json"}, dir, "/dev/null", 0, kBoundedLimits);
           ++s.count;
           if (s.converted()) s.seconds.push_back(s.last.seconds), s.peaks.push_back(s.last.peakMb);
           std::filesystem::remove(dir / page);

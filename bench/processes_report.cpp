@@ -458,15 +458,6 @@ int measure(const fs::path& dir, const std::string& branchpage, int rounds) {
 
 // ---- The report of the bounds ----
 
-/// What the drawings of the bounds may take: each run is killed after two minutes, and its address
-/// space is limited to 16 GiB, so that a binary that misses a bound is measured without taking the
-/// machine down.
-constexpr Limits kBoundedLimits{120, rlim_t{16} << 30};
-/// A run of the reaction rows (SharedIdReactions.h), under the limits of the bounds.
-ConversionRun runReactionRow(const std::vector<std::string>& argv, const fs::path& dir) {
-  const Run r = runCommand(argv, dir, "/dev/null", 0, kBoundedLimits);
-  return {r.timedOut, r.signal, r.status, r.seconds, r.peakMb};
-}
 /// The binaries the reaction rows are measured against, side by side: those that BENCH_BEFORE
 /// names, separated by colons, when it is set.
 std::vector<std::string> benchBefore() {
@@ -732,10 +723,7 @@ int measureBounded(const fs::path& dir, const std::string& branchpage, int round
 
 /// Measures the drawings of the page texts in `dir` (PageTexts.h), each run under the limits of the bounds.
 int measurePageTextsIn(const fs::path& dir, const std::string& branchpage, int rounds) {
-  measurePageTexts(dir, branchpage, storyName(kStoryScenes[1]), rounds, [&](const std::vector<std::string>& argv) {
-    const Run r = runCommand(argv, dir, "/dev/null", 0, kBoundedLimits);
-    return ProcessRun{!r.timedOut && r.signal == 0, r.status, r.seconds, r.peakMb};
-  });
+  measurePageTexts(dir, branchpage, storyName(kStoryScenes[1]), rounds);
   return 0;
 }
 
@@ -753,12 +741,13 @@ std::vector<MeteredDrawing> meteredDrawings() {
   return all;
 }
 
-/// The work meter's report on the drawings in `dir`: `BENCH_BEFORE`, when set, names a binary to
-/// run beside on its targets, and `BENCH_RANDOM_FILLINGS` how many random drawings it measures (200).
+/// The work meter's report on the drawings in `dir`: the first binary `BENCH_BEFORE` names, when it
+/// is set, is run beside on its targets, and `BENCH_RANDOM_FILLINGS` tells how many random drawings
+/// it measures (200).
 void measureMeter(const fs::path& dir, const std::string& branchpage, int rounds) {
-  const char* before = std::getenv("BENCH_BEFORE");
+  const std::vector<std::string> before = benchBefore();
   const char* random = std::getenv("BENCH_RANDOM_FILLINGS");
-  measureFillingMeter(dir, branchpage, rounds, meteredDrawings(), before && *before ? fs::absolute(before).string() : "",
+  measureFillingMeter(dir, branchpage, rounds, meteredDrawings(), before.empty() ? "" : before.front(),
                       random && *random ? std::stoi(random) : 200);
 }
 
@@ -783,7 +772,7 @@ int main(int argc, char** argv) {
       const int rounds = std::max(1, args.size() == 4 ? std::stoi(args[3]) : 5);
       const std::string branchpage = fs::absolute(args[2]).string();
       if (args[0] == "--bounds") measureBounded(args[1], branchpage, rounds);
-      measureReactionRows(args[1], branchpage, benchBefore(), rounds, runReactionRow);
+      measureReactionRows(args[1], branchpage, benchBefore(), rounds);
       return 0;
     }
     if ((args.size() == 3 || args.size() == 4) && args[0] == "--page-texts") {
@@ -800,7 +789,7 @@ int main(int argc, char** argv) {
       const std::string branchpage = fs::absolute(args[1]).string();
       measure(args[0], branchpage, rounds);
       measureBounded(args[0], branchpage, rounds);
-      measureReactionRows(args[0], branchpage, benchBefore(), rounds, runReactionRow);
+      measureReactionRows(args[0], branchpage, benchBefore(), rounds);
       measurePageTextsIn(args[0], branchpage, rounds);
       measureMeter(args[0], branchpage, rounds);
       return 0;
