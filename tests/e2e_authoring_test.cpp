@@ -693,6 +693,34 @@ TEST(AuthoringEndToEnd, FillInsFillWhatTheyAreConnectedTo) {
   }
 }
 
+// Fill-ins that multiply end the run naming one of them: the text (sixteen fill-ins, each holding
+// every placeholder twice) at the filling's ceiling, 256 MiB beyond the drawing's bytes, and the work
+// (26 fill-ins double "${" into 128 MiB, then forty whose names hold braces are each searched for in
+// the whole of it) at its bound, 2^32 units and 16 for each byte of the drawing. No page is written.
+TEST(AuthoringEndToEnd, FillInsThatMultiplyAreRefusedNamingOne) {
+  struct Row {
+    const char* drawing;
+    std::string message;
+  };
+  const std::vector<Row> rows = {
+      {"doubling.fodg",
+       "branchpage: cannot fill placeholders in drawing 'doubling.fodg': the text of fill-in 'f4' (shape 't4') makes "
+       "the filled texts larger than 268441499 bytes\n"},
+      {"searches.fodg",
+       "branchpage: cannot fill placeholders in drawing 'searches.fodg': applying fill-in 'x{0}' (shape 'u0') takes "
+       "the filling past 4295146464 units of work\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.drawing);
+    Desk desk;
+    const RunResult r = desk.convert(row.drawing, "[]");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, row.message);
+    EXPECT_FALSE(fs::exists(desk.dir() / (std::string(row.drawing) + ".html")));
+  }
+}
+
 // Descriptions are HTML; one the reader rejects shows as its message followed immediately by the text,
 // every tag of it shown as text.
 TEST(AuthoringEndToEnd, DescriptionsAreHtml) {
