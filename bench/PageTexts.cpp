@@ -30,9 +30,15 @@ struct PeakTarget {
 
 /// The figures of story-50k with the page written from a tree of each text (commit dcdf335),
 /// measured beside xmllint --stream in one run: its wall time against the stream's (1.57 to 1.68 in
-/// runs of this report), and its peak (207 MB, as wait4 gives it, rounded up past its spread).
+/// runs of this report), and its peak (207 MB, as wait4 gives it, rounded up past its spread). They
+/// hold when no earlier binary runs beside.
 constexpr double kStory50kStreamRatio = 1.68;
 constexpr double kStory50kPeakMb = 210;
+
+/// How far story-50k may stray from an earlier binary run beside it in the same rounds: its wall
+/// time within the noise of one core, its peak within a few megabytes.
+constexpr double kBeforeWallRatio = 1.05;
+constexpr double kBeforePeakRatio = 1.01;
 
 /// A drawing of the page texts: its stem, what it is, its target, and how it is made of the story.
 struct PageTextDrawing {
@@ -117,24 +123,30 @@ void writePageTextDrawings(const fs::path& dir, const StoryParts& story) {
   std::printf("wrote %-36s %7.2f MB\n", kLinkedText, double(page.size()) / 1e6);
 }
 
-void measurePageTexts(const fs::path& dir, const std::string& branchpage, const std::string& story50k, int rounds) {
+void measurePageTexts(const fs::path& dir, const std::string& branchpage, const std::string& story50k,
+                      const std::string& before, int rounds) {
   const std::vector<PageTextDrawing> drawings = pageTextDrawings();
   for (const PageTextDrawing& d : drawings)
     if (!fs::exists(dir / (d.name + ".fodg"))) throw std::runtime_error("no " + d.name + ".fodg: run --generate first");
   const std::string xmllint = "/usr/bin/xmllint";
 
-  // Every command of a round, in an order that rotates from round to round.
-  std::vector<std::pair<std::string, std::vector<std::string>>> commands;
-  for (const PageTextDrawing& d : drawings) commands.push_back({d.name, {branchpage, d.name + ".json"}});
-  commands.push_back({story50k, {branchpage, story50k + ".json"}});
-  commands.push_back({"stream", {xmllint, "--stream", "--noout", story50k + ".fodg"}});
+  // Every command of a round, the drawing whose page it writes, in an order that rotates from round to round.
+  struct Command {
+    std::string name, drawing;
+    std::vector<std::string> argv;
+  };
+  std::vector<Command> commands;
+  for (const PageTextDrawing& d : drawings) commands.push_back({d.name, d.name, {branchpage, d.name + ".json"}});
+  commands.push_back({story50k, story50k, {branchpage, story50k + ".json"}});
+  commands.push_back({"stream", story50k, {xmllint, "--stream", "--noout", story50k + ".fodg"}});
+  if (!before.empty()) commands.push_back({"before", story50k, {before, story50k + ".json"}});
   std::map<std::string, std::vector<Run>> runs;
   std::map<std::string, std::uintmax_t> pages;
   std::printf("\nbranchpage page texts: %d rounds, medians; load average at the start %s\n", rounds, loadAverages().c_str());
   for (int r = 0; r < rounds; ++r) {
     std::rotate(commands.begin(), commands.begin() + (r > 0 ? 1 : 0), commands.end());
-    for (const auto& [name, argv] : commands) {
-      const fs::path page = dir / (name + ".fodg.html");
+    for (const auto& [name, drawing, argv] : commands) {
+      const fs::path page = dir / (drawing + ".fodg.html");
       runs[name].push_back(runCommand(argv, dir, "/dev/null", 0, kBoundedLimits));
       if (fs::exists(page)) pages[name] = fs::file_size(page);
       fs::remove(page);  // pages of hundreds of megabytes
@@ -163,15 +175,26 @@ void measurePageTexts(const fs::path& dir, const std::string& branchpage, const 
                 double(pages[d.name]) / 1e6, target.c_str(), verdict(converted(d.name) && peak <= bound));
   }
   // Writing the page as the texts are read must not cost an ordinary story: set against the streaming
-  // parse of the same drawing, and against the figures of the page written from a tree of its texts.
+  // parse of the same drawing, and against the binary before run beside it (or, without one, the
+  // figures of the page written from a tree of its texts).
   const double wall = medianOf(story50k, &Run::seconds), stream = medianOf("stream", &Run::seconds);
   const double peak = medianOf(story50k, &Run::peakMb);
-  std::printf("| %s, beside xmllint --stream (%.3f s, %.0f MB) | %.1f MB | %s | %.3f s: %.2fx the stream | %.0f MB | %.1f MB | "
-              "wall / stream <= %.2f, peak <= %.0f MB (the page from a tree of its texts): %s |\n",
-              story50k.c_str(), stream, medianOf("stream", &Run::peakMb),
-              double(fs::file_size(dir / (story50k + ".fodg"))) / 1e6, converted(story50k) ? "0" : "failed", wall,
-              wall / stream, peak, double(pages[story50k]) / 1e6, kStory50kStreamRatio, kStory50kPeakMb,
-              verdict(converted(story50k) && wall / stream <= kStory50kStreamRatio && peak <= kStory50kPeakMb));
+  std::string target;
+  bool met = converted(story50k);
+  if (before.empty()) {
+    target = "wall / stream <= " + fixed(kStory50kStreamRatio, 2) + ", peak <= " + fixed(kStory50kPeakMb, 0) +
+             " MB (the page from a tree of its texts)";
+    met = met && wall / stream <= kStory50kStreamRatio && peak <= kStory50kPeakMb;
+  } else {
+    const double beforeWall = medianOf("before", &Run::seconds), beforePeak = medianOf("before", &Run::peakMb);
+    target = "wall <= " + fixed(kBeforeWallRatio, 2) + "x, peak <= " + fixed(kBeforePeakRatio, 2) + "x the binary before beside (" +
+             fixed(beforeWall, 3) + " s, " + fixed(beforePeak, 1) + " MB)";
+    met = met && converted("before") && wall <= kBeforeWallRatio * beforeWall && peak <= kBeforePeakRatio * beforePeak;
+  }
+  std::printf("| %s, beside xmllint --stream (%.3f s, %.0f MB) | %.1f MB | %s | %.3f s: %.2fx the stream | %.1f MB | %.1f MB | %s: %s |\n",
+              story50k.c_str(), stream, medianOf("stream", &Run::peakMb), double(fs::file_size(dir / (story50k + ".fodg"))) / 1e6,
+              converted(story50k) ? "0" : "failed", wall, wall / stream, peak, double(pages[story50k]) / 1e6, target.c_str(),
+              verdict(met));
 }
 
 }  // namespace bp::bench

@@ -15,9 +15,10 @@ namespace bp::bench {
 void writePageTextDrawings(const std::filesystem::path& dir, const StoryParts& story);
 
 /// Converts each drawing of the page texts in `dir` in each of `rounds` rounds, with the 50,000
-/// scenes of `story50k` (a drawing's stem) and xmllint --stream on it side by side, and prints the
-/// table: each drawing's status, wall time, peak memory and page against its target.
+/// scenes of `story50k` (a drawing's stem), xmllint --stream on it and, unless empty, the binary
+/// `before` on it side by side, and prints the table: each drawing's status, wall time, peak memory
+/// and page against its target.
 void measurePageTexts(const std::filesystem::path& dir, const std::string& branchpage, const std::string& story50k,
-                      int rounds);
+                      const std::string& before, int rounds);
 
 }  // namespace bp::bench

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,13 @@ inline double median(std::vector<double> v) {
   std::ranges::sort(v);
   const std::size_t m = v.size() / 2;
   return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+/// `x` written with `places` digits after the point.
+inline std::string fixed(double x, int places) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", places, x);
+  return buf;
 }
 
 /// "ok" or "MISSED" for a figure against its target.

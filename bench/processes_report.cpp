@@ -723,7 +723,8 @@ int measureBounded(const fs::path& dir, const std::string& branchpage, int round
 
 /// Measures the drawings of the page texts in `dir` (PageTexts.h), each run under the limits of the bounds.
 int measurePageTextsIn(const fs::path& dir, const std::string& branchpage, int rounds) {
-  measurePageTexts(dir, branchpage, storyName(kStoryScenes[1]), rounds);
+  const std::vector<std::string> before = benchBefore();
+  measurePageTexts(dir, branchpage, storyName(kStoryScenes[1]), before.empty() ? "" : before.front(), rounds);
   return 0;
 }
 
