@@ -172,7 +172,7 @@ const Needle& FillingMemo::needleOf(std::uint32_t name, const TextFillIn& by, Wo
   std::unique_ptr<Needle>& needle = needles[name];
   if (!needle) {
     meter.charge(fillcost::needle(names.placeholderLength(name)), by);
-    needle = std::make_unique<Needle>("${" + std::string(names[name]) + "}");
+    needle = std::make_unique<Needle>(placeholderOf(names[name]));
   }
   return *needle;
 }

@@ -4,8 +4,17 @@
 
 namespace bp {
 
+namespace {
+
+/// "fill-in 'name' (shape 'id')", as the failures of a filling name the fill-in.
+std::string fillInNamed(const TextFillIn& f) {
+  return "fill-in " + quotedInMessage(f._tx_name) + " (shape " + quotedInMessage(f._tx_id) + ")";
+}
+
+}  // namespace
+
 Failure overBudget(const FillBudget& budget, const TextFillIn& culprit, bool itself) {
-  const std::string fillIn = "fill-in " + quotedInMessage(culprit._tx_name) + " (shape " + quotedInMessage(culprit._tx_id) + ")";
+  const std::string fillIn = fillInNamed(culprit);
   return fileFailure("fill placeholders in", "drawing", budget.drawing,
                      (itself ? "the text that " + fillIn + " fills" : "the text of " + fillIn) +
                          " makes the filled texts larger than " + std::to_string(budget.total) + " bytes");
@@ -20,8 +29,7 @@ std::size_t placeholderIn(const TextFillIn& fill, const Needle& needle, std::str
 
 Failure overWork(const FillBudget& budget, const TextFillIn& culprit) {
   return fileFailure("fill placeholders in", "drawing", budget.drawing,
-                     "applying fill-in " + quotedInMessage(culprit._tx_name) + " (shape " +
-                         quotedInMessage(culprit._tx_id) + ") takes the filling past " +
+                     "applying " + fillInNamed(culprit) + " takes the filling past " +
                          std::to_string(budget.workTotal) + " units of work");
 }
 

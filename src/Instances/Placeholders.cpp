@@ -81,7 +81,7 @@ std::size_t countMarks(std::string_view text) {
 }
 
 bool mayStandInFramedText(std::string_view name) {
-  const std::string placeholder = "${" + std::string(name) + "}";
+  const std::string placeholder = placeholderOf(name);
   std::size_t marks = 0;
   forEachPlainPlaceholder(placeholder, [&](std::size_t, std::string_view inner) { marks += marksOf(inner); });
   return isFramed(placeholder, marks);

@@ -13,6 +13,9 @@ namespace bp {
 /// Whether `c` can be part of the frame of a placeholder.
 inline bool isPlaceholderMark(char c) { return c == '$' || c == '{' || c == '}'; }
 
+/// "${name}", the placeholder of the fill-in named `name`.
+inline std::string placeholderOf(std::string_view name) { return "${" + std::string(name) + "}"; }
+
 /// Whether `c` is "{" or "}".
 inline bool isBrace(char c) { return c == '{' || c == '}'; }
 

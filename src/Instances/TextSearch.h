@@ -44,7 +44,8 @@ class Needle {
 /// `limit` bytes. What the searches read is added to `work`. `text` must not be `out`.
 bool replaceAllInto(std::string& out, std::size_t limit, const Needle& needle, std::string_view replacement,
                     std::string_view text, SearchWork& work, std::size_t first = 0);
-/// `replaceAllWithin` of the non-empty `needle`.
+/// `text` with every occurrence of the non-empty `needle` replaced by `replacement`, as
+/// `replaceAllInto` puts it; nothing, and nothing built, when it would be longer than `limit` bytes.
 std::optional<std::string> replaceAllWithin(std::size_t limit, std::string_view needle, std::string_view replacement,
                                             std::string_view text);
 /// `text` with every occurrence of the non-empty `needle` replaced by `replacement`, occurrences

@@ -29,25 +29,23 @@ ConnectionList::Index ConnectionList::index(const std::vector<Connection>& items
   index.positions.reserve(entries.size());
   for (const auto& entry : entries) index.positions.push_back(entry.second);
   // Each run of one id is a group; the slots, twice as many as the groups or more, hold one each.
-  const auto groupEnd = [&](std::size_t from) {
+  std::vector<Index::Group> groups;
+  for (std::size_t from = 0; from < entries.size();) {
     const std::string_view id = end(items[entries[from].second]);
     std::size_t to = from + 1;
     while (to < entries.size() && entries[to].first == entries[from].first && end(items[entries[to].second]) == id)
       ++to;
-    return to;
-  };
-  std::size_t groups = 0;
-  for (std::size_t from = 0; from < entries.size(); from = groupEnd(from)) ++groups;
+    groups.push_back({entries[from].first, from, to - from});
+    from = to;
+  }
   std::size_t slots = 2;
-  while (slots < 2 * groups) slots *= 2;
+  while (slots < 2 * groups.size()) slots *= 2;
   index.slots.assign(slots, Index::Group{0, 0, 0});
   // Each group in the first free slot from its hash on.
-  for (std::size_t from = 0; from < entries.size();) {
-    const std::size_t to = groupEnd(from);
-    std::size_t slot = entries[from].first & (slots - 1);
+  for (const Index::Group& g : groups) {
+    std::size_t slot = g.hash & (slots - 1);
     while (index.slots[slot].size != 0) slot = (slot + 1) & (slots - 1);
-    index.slots[slot] = {entries[from].first, from, to - from};
-    from = to;
+    index.slots[slot] = g;
   }
   return index;
 }
