@@ -88,9 +88,6 @@ constexpr const char* kRowFile = "own-b-row.html";
 constexpr const char* kSpacedFile = "own-b-spaced.html";
 constexpr int kOwnBPlaceholders = 1250000;
 
-/// "${name}".
-std::string placeholder(const std::string& name) { return "${" + name + "}"; }
-
 /// The drawing of target `t` with `n` repeated elements, made of the story's elements.
 std::string targetDrawing(const StoryParts& story, Target t, int n) {
   PageBuilder page(story);
@@ -277,10 +274,6 @@ std::string denseDrawingText(const StoryParts& story, const DenseDrawing& d, int
 constexpr double kShortestJudged = 0.05;
 /// The time per unit of work every filling shape should take.
 constexpr double kFewestNs = 0.4, kMostNs = 1.25;
-/// What a whole run may take: as the runs of the bounds.
-constexpr Limits kRunLimits{120, rlim_t{16} << 30};
-/// A run that takes longer than this is run once.
-constexpr double kRunOnce = 20;
 
 /// The time per unit of a filling, in nanoseconds.
 double nsPerUnit(const FilledWork& w) { return w.units ? w.seconds * 1e9 / double(w.units) : 0; }
@@ -309,7 +302,7 @@ FilledWork medianFilling(const fs::path& dir, const std::string& name, int round
   for (int r = 0; r < rounds; ++r) {
     runs.push_back(filledWorkOf(dir, name + ".json"));
     seconds.push_back(runs.back().seconds);
-    if (runs.back().seconds > kRunOnce) break;
+    if (runs.back().seconds > kRunOnceSeconds) break;
   }
   FilledWork w = runs.back();
   w.seconds = median(seconds);
@@ -317,45 +310,38 @@ FilledWork medianFilling(const fs::path& dir, const std::string& name, int round
 }
 
 /// The whole runs of one binary on one drawing.
-struct WholeRuns {
-  Run last;
-  std::vector<double> seconds, peaks;
+struct WholeRuns : RunSeries {
   std::string message;  // the first line of the last run's standard error
-  bool ended() const { return !last.timedOut && last.signal == 0; }
 };
 
 /// Runs `binary` on the drawing `name` in `dir` up to `rounds` times (once when it is slow).
 WholeRuns wholeRuns(const fs::path& dir, const std::string& binary, const std::string& name, int rounds) {
   WholeRuns w;
-  for (int r = 0; r < rounds; ++r) {
+  for (int r = 0; r < rounds && w.wantsAnother(); ++r) {
     const fs::path err = dir / (name + ".err");
-    w.last = runCommand({binary, name + ".json"}, dir, "/dev/null", 0, kRunLimits, err.string());
+    w.add(runCommand({binary, name + ".json"}, dir, "/dev/null", 0, kBoundedLimits, err.string()));
     std::ifstream in(err);
     std::getline(in, w.message);
     fs::remove(err);
     fs::remove(dir / (name + ".fodg.html"));
-    if (!w.ended()) break;
-    w.seconds.push_back(w.last.seconds);
-    w.peaks.push_back(w.last.peakMb);
-    if (w.last.seconds > kRunOnce) break;
   }
   return w;
 }
 
 /// "0 in 1.234 s", "1 in 4.000 s", "killed at 120 s".
 std::string wholeText(const WholeRuns& w) {
-  if (w.last.timedOut) return "killed at " + std::to_string(int(kRunLimits.seconds)) + " s";
+  if (w.last.timedOut) return "killed at " + std::to_string(int(kBoundedLimits.seconds)) + " s";
   if (w.last.signal) return "signal " + std::to_string(w.last.signal);
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%d in %.3f s%s", w.last.status, median(w.seconds), w.seconds.size() == 1 ? " (1 run)" : "");
+  std::snprintf(buf, sizeof buf, "%d in %.3f s%s", w.last.status, w.time(), w.seconds.size() == 1 ? " (1 run)" : "");
   return buf;
 }
 
 /// Whether the runs meet the target of `p`.
 bool meetsTarget(const TargetPair& p, const WholeRuns& w) {
-  const bool converted = w.ended() && w.last.status == 0;
+  const bool converted = w.converted();
   const bool refused = w.ended() && w.last.status == 1 && w.message.find("fill-in '") != std::string::npos;
-  return (converted || (p.mayRefuse && refused)) && median(w.seconds) <= p.seconds;
+  return (converted || (p.mayRefuse && refused)) && w.time() <= p.seconds;
 }
 
 }  // namespace
@@ -439,7 +425,7 @@ void measureFillingMeter(const fs::path& dir, const std::string& branchpage, int
                     p.mayRefuse ? ", converted or refused naming a fill-in" : "", meetsTarget(p, now) ? "ok" : "over");
       std::printf("| %s | %d | %.2f MB |%s %s | %.0f MB | %.3f s, %s | %.3g | %s | %s |\n", p.what, n,
                   double(fs::file_size(dir / (name + ".fodg"))) / 1e6, then.c_str(), wholeText(now).c_str(),
-                  median(now.peaks), w.seconds, endText(w).c_str(), double(w.units), perUnitText(w).c_str(), target);
+                  now.peak(), w.seconds, endText(w).c_str(), double(w.units), perUnitText(w).c_str(), target);
     }
 
   std::printf("\nThe other filling shapes of the benchmark, the filling alone (as above):\n\n");

@@ -47,9 +47,6 @@ struct PageTextDrawing {
   std::function<std::string(const StoryParts&)> make;
 };
 
-/// "${name}".
-std::string placeholder(const std::string& name) { return "${" + name + "}"; }
-
 /// `count` fill-ins d0, d1, ... each making the placeholder before it two of the next one's, then
 /// one holding `markup` (as the file holds it): the scene's "${d0}" becomes 2^count copies of it.
 std::string doublingInto(const StoryParts& story, int count, const std::string& markup) {

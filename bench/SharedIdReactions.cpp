@@ -80,24 +80,11 @@ std::string rowDrawing(const StoryParts& story, const Row& r, int n) {
   return storyDrawing(story, page, objects);
 }
 
-/// A run over this long is not repeated: the figure is clear, the rounds are not.
-constexpr double kRunOnceSeconds = 20;
 /// Each row's time at N and at 4N.
 constexpr double kTargetSeconds = 1;
 
-/// The runs of one binary on one drawing.
-struct Runs {
-  std::vector<double> seconds, peaks;
-  Run last;
-  int count = 0;
-  bool ended() const { return count > 0 && !last.timedOut && last.signal == 0; }
-  bool converted() const { return ended() && last.status == 0; }
-  double time() const { return median(seconds); }
-  double peak() const { return median(peaks); }
-};
-
 /// "0.012 s, 9 MB", or how the runs ended otherwise.
-std::string figures(const Runs& r) {
+std::string figures(const RunSeries& r) {
   char buf[96];
   if (r.count == 0) return "not run";
   if (r.last.timedOut) std::snprintf(buf, sizeof buf, "killed at %.0f s, >= %.0f MB", r.last.seconds, r.last.peakMb);
@@ -108,7 +95,7 @@ std::string figures(const Runs& r) {
 }
 
 /// The growth of the time from N to 4N, "5.12x", or "-" where either did not convert.
-std::string growthText(const Runs& atN, const Runs& at4N) {
+std::string growthText(const RunSeries& atN, const RunSeries& at4N) {
   if (!atN.converted() || !at4N.converted()) return "-";
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2fx", at4N.time() / atN.time());
@@ -187,18 +174,16 @@ void measureReactionRows(const std::filesystem::path& dir, const std::string& br
               "from it to one goto (leading to one more scene) or to one scene; %d rounds, medians, verbosity []; load "
               "average at the start %s\n",
               rounds, loadBefore.c_str());
-  std::map<std::pair<std::string, std::string>, Runs> runs;  // by drawing and binary
+  std::map<std::pair<std::string, std::string>, RunSeries> runs;  // by drawing and binary
   std::map<std::string, std::vector<double>> collections;    // by drawing: this build's collection, in process
   for (int round = 0; round < rounds; ++round)
     for (const Row& r : rows)
       for (int n : r.n) {
         const std::string file = rowFile(r, n), page = file + ".fodg.html";
         for (const std::string& binary : binaries) {
-          Runs& s = runs[{file, binary}];
-          if (s.count > 0 && (!s.ended() || s.last.seconds > kRunOnceSeconds)) continue;
-          s.last = runCommand({binary, file + ".json"}, dir, "/dev/null", 0, kBoundedLimits);
-          ++s.count;
-          if (s.converted()) s.seconds.push_back(s.last.seconds), s.peaks.push_back(s.last.peakMb);
+          RunSeries& s = runs[{file, binary}];
+          if (!s.wantsAnother()) continue;
+          s.add(runCommand({binary, file + ".json"}, dir, "/dev/null", 0, kBoundedLimits));
           std::filesystem::remove(dir / page);
         }
         collections[file].push_back(collectionSeconds(dir, file + ".json", page));
@@ -212,7 +197,7 @@ void measureReactionRows(const std::filesystem::path& dir, const std::string& br
   for (const Row& r : rows)
     for (int n : r.n) {
       const std::string file = rowFile(r, n);
-      const Runs& now = runs[{file, branchpage}];
+      const RunSeries& now = runs[{file, branchpage}];
       const std::string verdictText = verdict(now.converted() && now.time() <= kTargetSeconds);
       std::printf("| %s | %d, %d, %d | %.0f KB | %s %s | %s |", rowLabel(r).c_str(), countOf(r.scenes, n),
                   countOf(r.nodes, n), countOf(r.connectors, n),
@@ -225,7 +210,7 @@ void measureReactionRows(const std::filesystem::path& dir, const std::string& br
               rule.c_str());
   for (const Row& r : rows) {
     const std::string atNFile = rowFile(r, r.n[0]), at4NFile = rowFile(r, r.n[1]);
-    const Runs &atN = runs[{atNFile, branchpage}], &at4N = runs[{at4NFile, branchpage}];
+    const RunSeries &atN = runs[{atNFile, branchpage}], &at4N = runs[{at4NFile, branchpage}];
     const double bound = nLogNGrowth(workOf(r, r.n[0]), workOf(r, r.n[1]));
     const bool met = atN.converted() && at4N.converted() && at4N.time() / atN.time() <= bound;
     const double collected = median(collections[at4NFile]) / median(collections[atNFile]);

@@ -359,6 +359,8 @@ std::string sceneWithFillIns(const StoryParts& story, const std::string& text, c
   return withObjectCount(story.head, 2 * fills.size() + (leadsToItself ? 2 : 1)) + all + story.tail;
 }
 
+std::string placeholder(const std::string& name) { return "${" + name + "}"; }
+
 namespace {
 
 /// `text` repeated until it holds at least `bytes` bytes.
@@ -374,9 +376,6 @@ std::string descriptionOf(const std::string& element) {
   if (open == std::string::npos) return "";
   return element.substr(open + 10, element.find("</svg:desc>", open) - open - 10);
 }
-
-/// "${name}".
-std::string placeholder(const std::string& name) { return "${" + name + "}"; }
 
 /// The name "n$k" of the k-th fill-in whose name holds a '$'.
 std::string dollarName(int k) { return "n$" + std::to_string(k); }

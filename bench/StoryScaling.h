@@ -175,6 +175,9 @@ inline constexpr int kSharedDollarFillIns = 100;
 /// The fill-ins of DoublingThenDollar that double the text, to 2^24 placeholders of 4 bytes: 64 MiB.
 inline constexpr int kDoublingToPlaceholders = 24;
 
+/// "${name}", the placeholder of the fill-in named `name`.
+std::string placeholder(const std::string& name);
+
 /// The file linked by fill-in `i` of an UnusedLinks drawing whose links start with `link`.
 std::string unusedLinkFile(const std::string& link, int i);
 

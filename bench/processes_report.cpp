@@ -472,23 +472,14 @@ std::vector<std::string> benchBefore() {
   }
   return binaries;
 }
-/// A drawing whose run takes longer than this is run once: the figure is clear, the rounds are not.
-constexpr double kRunOnceSeconds = 20;
 /// "Within a few seconds": the wall time each filling may take.
 constexpr double kFewSeconds = 5;
 
 /// The runs of one drawing of the bounds.
-struct BoundedSeries {
-  std::vector<double> seconds, peaks;
-  Run last;                         // the last run: its status, or how it was cut off
+struct BoundedSeries : RunSeries {
   std::optional<std::uintmax_t> pageBytes;  // the page the last run left, if any
-  std::string message;              // the first line of the last run's standard error
-  int runs = 0;
+  std::string message;                      // the first line of the last run's standard error
 
-  double time() const { return median(seconds); }
-  double peak() const { return median(peaks); }
-  /// Whether it ended by itself: converted, or refused with a status.
-  bool ended() const { return runs > 0 && !last.timedOut && last.signal == 0; }
   /// Whether it ended with status 0 or 1, as a run of the bounds should.
   bool endedAsItShould() const { return ended() && (last.status == 0 || last.status == 1); }
 };
@@ -504,7 +495,7 @@ std::string statusText(const BoundedSeries& s) {
 std::string wallText(const BoundedSeries& s) {
   char buf[48];
   if (s.last.timedOut) std::snprintf(buf, sizeof buf, "> %d s", int(kBoundedLimits.seconds));
-  else std::snprintf(buf, sizeof buf, "%.3f s%s", s.time(), s.runs == 1 ? " (1 run)" : "");
+  else std::snprintf(buf, sizeof buf, "%.3f s%s", s.time(), s.count == 1 ? " (1 run)" : "");
   return buf;
 }
 
@@ -617,12 +608,10 @@ int measureBounded(const fs::path& dir, const std::string& branchpage, int round
       for (int n : p.n) {
         const std::string name = boundedFile(p, n);
         BoundedSeries& s = series[name];
-        if (s.runs > 0 && (!s.ended() || s.last.seconds > kRunOnceSeconds)) continue;  // once is enough to know
+        if (!s.wantsAnother()) continue;
         const fs::path page = dir / (name + ".fodg.html"), err = dir / (name + ".err");
         fs::remove(page);
-        s.last = runCommand({branchpage, quietSettings(name)}, dir, "/dev/null", 0, kBoundedLimits, err.string());
-        ++s.runs;
-        if (s.ended()) s.seconds.push_back(s.last.seconds), s.peaks.push_back(s.last.peakMb);
+        s.add(runCommand({branchpage, quietSettings(name)}, dir, "/dev/null", 0, kBoundedLimits, err.string()));
         s.pageBytes.reset();
         if (fs::exists(page)) s.pageBytes = fs::file_size(page);
         fs::remove(page);  // pages of a gigabyte and more
