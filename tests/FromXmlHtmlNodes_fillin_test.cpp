@@ -14,6 +14,7 @@
 #include "base/Failure.h"
 #include "document/Html.h"
 #include "temp_dir.h"
+#include "test_support.h"
 
 namespace bp {
 namespace {
@@ -252,12 +253,7 @@ TEST(LinkedFiles, TheBodyTextReadInPlaceIsTheTreeReadersOnEveryInput) {
     expectAsTheTreeReader(bytes, std::string(bodyPrefix));
 }
 
-/// `count` copies of `text`.
-std::string repeated(const std::string& text, std::size_t count) {
-  std::string s;
-  for (std::size_t i = 0; i < count; ++i) s += text;
-  return s;
-}
+using test::repeated;
 
 TEST(LinkedFiles, TheBodyTextIsReadInPlaceAtAnyDepth) {
   // Far deeper than a tree may go: the tree reader stops at its bound, the reading in place goes

@@ -10,8 +10,10 @@
 #include "document/Html.h"
 #include "document/HtmlRender.h"
 #include "document_support.h"
+#include "test_support.h"
 
 using namespace bp::doc;
+using bp::test::repeated;
 
 namespace {
 
@@ -62,13 +64,6 @@ Written whole(std::string_view text, std::size_t maxDepth) {
     for (const Node& n : std::get<Document>(parsed).nodes) out.node(n);
     return std::nullopt;
   });
-}
-
-/// `count` copies of `text`.
-std::string repeated(const std::string& text, std::size_t count) {
-  std::string s;
-  for (std::size_t i = 0; i < count; ++i) s += text;
-  return s;
 }
 
 }  // namespace

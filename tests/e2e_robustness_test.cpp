@@ -28,9 +28,11 @@
 #include "Instances/Templating.h"
 #include "document/Html.h"
 #include "temp_dir.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 using bp::test::readText;
+using bp::test::repeated;
 using bp::test::writeText;
 
 namespace {
@@ -129,13 +131,6 @@ std::string bigEntityDoctype(const std::string& unit, std::size_t size) {
   return "<!DOCTYPE office:document [<!ENTITY big \"" + value + "\">]>\n";
 }
 
-/// `count` copies of `text`.
-std::string repeated(const std::string& text, std::size_t count) {
-  std::string s;
-  s.reserve(text.size() * count);
-  for (std::size_t i = 0; i < count; ++i) s += text;
-  return s;
-}
 
 /// The good template with `doctype` in place of its own and `body` before its data element.
 std::string templateWith(const Box& box, const std::string& doctype, const std::string& body) {

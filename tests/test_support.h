@@ -1,6 +1,7 @@
 #pragma once
 // Helpers that tests of several folders share: small nodes, and the lines a log prints.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,14 @@
 #include "model/Nodes.h"
 
 namespace bp::test {
+
+/// `count` copies of `text`.
+inline std::string repeated(const std::string& text, std::size_t count) {
+  std::string s;
+  s.reserve(text.size() * count);
+  for (std::size_t i = 0; i < count; ++i) s += text;
+  return s;
+}
 
 /// A branch node with the content and the connections given, and nothing else.
 inline BNode bnode(std::string name, std::string content = "", const std::vector<ConnectionOverSomething>& branchRelated = {}) {
